@@ -1,29 +1,62 @@
 #pragma once
-// Result codes shared across the layers. 0 (or a count) is success; kUserCancel is the positive
-// result of an operation the user stopped or a list the user did not confirm.
+// Every result code of the system, each number once and by one name. 0 (or a count) is success;
+// kUserCancel is the positive result of an operation the user stopped or a list the user did not
+// confirm. The error-text table (ErrorTexts.cpp) gives the user's text of the codes that have one.
 
 constexpr int kUserCancel = 123456;
 
+// Shared by every layer.
+// A memory stream read past its end; also the general refusal of a request (its text reads "End of
+// file encountered.").
 constexpr int kErrorEndOfStream = -1;
 constexpr int kErrorInvalidElement = -2;
 constexpr int kErrorNotConnected = -3;
 constexpr int kErrorDuplicate = -4;
 constexpr int kErrorInvalidPath = -5;
+constexpr int kErrorITunesCall = -6; // a call into the music application failed
+constexpr int kErrorInvalidPlayList = -8;
+constexpr int kErrorPodAutoUpdate = -9;
+constexpr int kErrorIO = -36;
 constexpr int kErrorOutOfMemory = -108;
+constexpr int kErrorNoVersion = -8546;
+constexpr int kErrorITunesRefused = -10001;
+constexpr int kErrorOriginalPathNotFound = -10003;
 constexpr int kErrorFileType = -11159;
 constexpr int kErrorFileNotFound = -11160;
 constexpr int kErrorUnableToVerify = -11161;
+constexpr int kErrorUnableToCopy = -11162;
+constexpr int kErrorUnableToDelete = -11163;
+constexpr int kErrorNewerUnknown = -11164;
+constexpr int kErrorDuplicateNames = -11165;
 constexpr int kErrorShortRead = -11166;
 constexpr int kErrorNotSupported = -11167;
 constexpr int kErrorVersion = -102389;
 constexpr int kErrorBusy = -102390;
+constexpr int kErrorObjectNotFound = -102391;
 constexpr int kErrorInconsistentSize = -102392;
+constexpr int kErrorAddSongRefused = -102393;
 constexpr int kErrorNoSpace = -102394;
+constexpr int kErrorAddToPlayListRefused = -102395;
+constexpr int kErrorLastSyncPlayList = -102396;
 
 // AArray
 constexpr int kErrorArrayCopy = -15001;
 constexpr int kErrorArrayInsertCopy = -15002;
 constexpr int kErrorArrayLoadAlloc = -15004;
+
+// Song lists
+constexpr int kErrorListFolder = -15005; // a folder of the tree cannot be listed
+constexpr int kErrorPodPlayListNoPath = -15006;
+constexpr int kErrorPodPlayListAddFile = -15007;
+constexpr int kErrorPodPlayListDeleteFile = -15009;
+constexpr int kErrorTunesPlayListNoPath = -15010;
+constexpr int kErrorTunesPlayListAddFile = -15011;
+constexpr int kErrorTunesPlayListDeleteFile = -15013;
+constexpr int kErrorUnknownSongEntry = -15029;
+
+// The iTunes preferences
+constexpr int kErrorNoAppDataFolder = -15031;
+constexpr int kErrorNoAccountName = -15032;
 
 // AFile
 constexpr int kErrorOpenMode = -15039;
@@ -66,3 +99,61 @@ constexpr int kErrorStringWriteForm2 = -15084;
 constexpr int kErrorStringWriteForm3 = -15085;
 constexpr int kErrorStringWriteForm4 = -15086;
 constexpr int kErrorStringWriteForm = -15087;
+
+// Song file tags
+constexpr int kErrorID3v1FileTooShort = -15100;
+constexpr int kErrorID3v2ReadVersion = -15101;
+constexpr int kErrorID3v2Compressed = -15102;
+constexpr int kErrorID3v2ExtendedHeader = -15103;
+constexpr int kErrorID3v2Footer = -15104;
+constexpr int kErrorID3v2WriteVersion = -15105;
+constexpr int kErrorNewTagPicture = -15106;
+constexpr int kErrorPictureV22 = -15107;
+constexpr int kErrorPictureV23 = -15108;
+constexpr int kErrorPictureV24 = -15109;
+constexpr int kErrorNoMpegFrame = -15110;
+
+// The iPod database, in library mode and (where they differ) in names mode
+constexpr int kErrorNotString = -15135;
+constexpr int kErrorStringNoMemory = -15136;
+constexpr int kErrorNotTrack = -15137;
+constexpr int kErrorTrackHeaderLength = -15138;
+constexpr int kErrorTrackNoMemory = -15139;
+constexpr int kErrorNotPlayListItem = -15140;
+constexpr int kErrorPlayListItemNoMemory = -15141;
+constexpr int kErrorNotPlayList = -15142;
+constexpr int kErrorPlayListNoMemory = -15143;
+constexpr int kErrorNotPlayListNames = -15144;
+constexpr int kErrorPlayListNoMemoryNames = -15145;
+constexpr int kErrorNotPlayListList = -15146;
+constexpr int kErrorPlayListListNoMemory = -15147;
+constexpr int kErrorNotPlayListListNames = -15148;
+constexpr int kErrorPlayListListNoMemoryNames = -15149;
+constexpr int kErrorNotTrackList = -15150;
+constexpr int kErrorTrackListNoMemory = -15151;
+constexpr int kErrorNotDataSet = -15152;
+constexpr int kErrorDataSetNoMemory = -15153;
+constexpr int kErrorNotDataSetNames = -15158;
+constexpr int kErrorDataSetNoMemoryNames = -15159;
+// Writing: a data set whose body was never read (a names-mode read) cannot be written back.
+constexpr int kErrorDataSetBodyNotRead = -15163;
+constexpr int kErrorNoTrackList = -15164;
+constexpr int kErrorNotDatabase = -15166;
+constexpr int kErrorDatabaseNoMemory = -15167;
+constexpr int kErrorNotDatabaseNames = -15168;
+constexpr int kErrorDatabaseNoMemoryNames = -15169;
+constexpr int kErrorNotReadForSave = -15171;
+constexpr int kErrorVolumeSerial = -15172;
+
+// The iTunes song and playlist records
+constexpr int kErrorAddToPlayList = -15215;
+constexpr int kErrorPlayListRemoveSong = -15216;
+constexpr int kErrorPlayListDeleteSong = -15217;
+constexpr int kErrorSongGetName = -15219;
+constexpr int kErrorSongGetAlbum = -15220;
+constexpr int kErrorSongGetArtist = -15221;
+constexpr int kErrorSongGetGenre = -15222;
+constexpr int kErrorSongGetBitRate = -15226;
+constexpr int kErrorSongGetDuration = -15227;
+constexpr int kErrorSongGetSize = -15228;
+constexpr int kErrorNoArtworkFolder = -15230;
