@@ -4,6 +4,7 @@
 #include "foundation/ErrorCodes.h"
 #include "foundation/RecordIO.h"
 #include "library/ipod/PodModelTable.h"
+#include "platform/files/NativeFiles.h"
 
 #include <sys/stat.h>
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr uint8_t kAutoUpdateOff = 0;
 constexpr uint8_t kSynced = 1;
+constexpr uint8_t kAutoUpdateBit = 1;
 constexpr uint32_t kShuffleFamily = 2;
 
 int WriteByte(AFile& file, uint64_t offset, uint8_t value) {
@@ -28,16 +30,10 @@ bool IsOwnRegularFile(const AString& root, const AString& path) {
            S_ISREG(file.st_mode) && file.st_dev == volume.st_dev;
 }
 
-AString PrefsPath(const AString& root) {
-    AString path = root;
-    path.AppendPath(IPodPrefs::kFile);
-    return path;
-}
-
 // Opening for writing would make a missing file, and writing past its end would lengthen it: the file
 // must be there and hold `length` bytes.
 int OpenForChange(const AString& root, uint64_t length, AFile& file) {
-    const AString path = PrefsPath(root);
+    const AString path = IPodPrefs::PathOf(root);
     if (!IsOwnRegularFile(root, path))
         return kErrorFileNotFound;
     if (const int result = file.Open(path, AFile::kModeReadWrite, false))
@@ -45,7 +41,24 @@ int OpenForChange(const AString& root, uint64_t length, AFile& file) {
     return file.GetLength() < length ? kErrorShortRead : 0;
 }
 
+// Reading never makes the file: a missing one is no failure, and `present` says so.
+int OpenForReading(const AString& root, uint64_t offset, AFile& file, bool& present) {
+    const AString path = IPodPrefs::PathOf(root);
+    present = nativefiles::GetStatus(path.ToSystem8Bit()).exists;
+    if (!present)
+        return 0;
+    if (const int result = file.Open(path, AFile::kModeRead, false))
+        return result;
+    return file.Seek(offset);
+}
+
 } // namespace
+
+AString IPodPrefs::PathOf(const AString& root) {
+    AString path = root;
+    path.AppendPath(kFile);
+    return path;
+}
 
 int IPodPrefs::PrepareForSync(const AString& root, bool manageIPods, bool manageShuffles) {
     AFile file;
@@ -62,13 +75,29 @@ int IPodPrefs::PrepareForSync(const AString& root, bool manageIPods, bool manage
     return result != 0 ? result : closed;
 }
 
+// An iPod prepared by other software, or freshly restored, has no preferences yet: it belongs to no
+// library and is updated by hand.
 int IPodPrefs::ReadLibraryId(const AString& root, uint64_t& id) {
     AFile file;
-    if (const int result = file.Open(PrefsPath(root), AFile::kModeRead, false))
+    bool present = false;
+    if (const int result = OpenForReading(root, kLibraryIdOffset, file, present))
         return result;
-    if (const int result = file.Seek(kLibraryIdOffset))
+    id = 0;
+    return present ? recordio::ReadU64(file, id) : 0;
+}
+
+int IPodPrefs::ReadAutoUpdate(const AString& root, uint32_t& flag) {
+    AFile file;
+    bool present = false;
+    if (const int result = OpenForReading(root, kAutoUpdateOffset, file, present))
         return result;
-    return recordio::ReadU64(file, id);
+    uint8_t byte = 0;
+    if (present) {
+        if (const int result = file.Read(&byte, 1))
+            return result;
+    }
+    flag = byte & kAutoUpdateBit;
+    return 0;
 }
 
 int IPodPrefs::WriteLibraryId(const AString& root, uint64_t id) {
