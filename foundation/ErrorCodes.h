@@ -77,6 +77,10 @@ constexpr int kErrorPodMarried = -15091;
 // A sync ran to its end but some of its actions failed; its log names each file and why.
 constexpr int kErrorActionsFailed = -15099;
 
+// The end of a sync run (-15260 to -15264)
+// A side to be written lies on a read-only volume: nothing was written to it.
+constexpr int kErrorVolumeReadOnly = -15260;
+
 // The iTunes preferences
 constexpr int kErrorNoAppDataFolder = -15031;
 constexpr int kErrorNoAccountName = -15032;

@@ -58,6 +58,7 @@ constexpr ErrorText kErrorTexts[] = {
     {kErrorRemoteSilent, ": The other computer stopped answering."},
     {kErrorLibraryUnreadable, ": The iTunes library file cannot be read."},
     {kErrorActionsFailed, ": Some actions of the sync failed; the log names each file and why."},
+    {kErrorVolumeReadOnly, ": The volume is read-only: nothing can be written to it."},
 };
 
 constexpr const char* kUnknownErrorText = ": Unknown error encountered.";

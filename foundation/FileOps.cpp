@@ -227,6 +227,13 @@ int GetFreeSpace(const AString& path, uint64_t& bytes) {
     return nativefiles::GetFreeSpace(NearestExisting(path.ToSystem8Bit()), bytes) ? 0 : kErrorFreeSpace;
 }
 
+bool IsOnReadOnlyVolume(const AString& path) {
+    const std::string native = path.ToSystem8Bit();
+    if (native.empty() || native.front() != kPathSeparator)
+        return false;
+    return nativefiles::IsOnReadOnlyVolume(NearestExisting(native));
+}
+
 // The copy is written beside the target, which stays until the copy is whole: the volume must hold
 // the whole new file. What killed copies of this target left behind is removed first, as the copy
 // would remove it anyway.

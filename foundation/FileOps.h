@@ -42,6 +42,9 @@ bool FilesMatch(const AString& a, const AString& b);
 
 // Free bytes on the volume that holds the path (or its nearest existing folder).
 int GetFreeSpace(const AString& path, uint64_t& bytes);
+// The volume that holds the local absolute path (or its nearest existing folder) is mounted read-only;
+// false for any other path.
+bool IsOnReadOnlyVolume(const AString& path);
 // Whether the volume of `target` holds a copy of `source` beside the old target: 0, -102394 or the
 // free-space code.
 int CheckRoomForCopy(const AString& source, const AString& target);

@@ -608,25 +608,19 @@ ASync::RunEnd ASync::ConcludeRun(int performResult, const ActionTally& tally, in
     std::vector<AString> parts;
     if (performResult == kUserCancel)
         parts.emplace_back("Sync terminated by user cancel.");
-    if (tally.failed > 0)
-        parts.push_back(AString::FromInt(tally.failed) + " of " + AString::FromInt(tally.total) +
-                        (tally.total == 1 ? " action failed." : " actions failed."));
+    if (tally.NotDone() > 0)
+        parts.push_back(tally.Summary());
     if (finalResult != 0)
         parts.push_back(WithErrorText(AString("Error: "), finalResult));
     AString closing(parts.empty() ? completed : "");
     for (const AString& part : parts)
         closing += closing.IsEmpty() ? part : AString(" ") + part;
-    if (performResult == kUserCancel || performResult == kErrorNoSpace)
+    // A run stopped short keeps the code that says why.
+    if (performResult == kUserCancel || performResult == kErrorNoSpace || performResult == kErrorVolumeReadOnly)
         return {performResult, closing};
     if (finalResult != 0)
         return {finalResult, closing};
-    return {tally.failed > 0 ? kErrorActionsFailed : performResult, closing};
-}
-
-ASync::ActionTally& ASync::ActionTally::operator+=(const ActionTally& other) {
-    failed += other.failed;
-    total += other.total;
-    return *this;
+    return {tally.NotDone() > 0 ? kErrorActionsFailed : performResult, closing};
 }
 
 int ASync::FinaliseTwoWay(const CancelCallback& cancel, int databaseResult, const char* finalisingText) {
@@ -674,17 +668,38 @@ int ASync::RefreshSnapshot(ADir& list, ADir& snapshot, const CancelCallback& can
 }
 
 int ASync::SaveFileLists(const CancelCallback& cancel) {
+    std::vector<AString> failedCopies = std::move(m_failedCopies);
+    m_failedCopies.clear();
     if (m_options.deleteMode == 0)
         return 0;
+    std::sort(failedCopies.begin(), failedCopies.end(),
+              [this](const AString& a, const AString& b) { return CompareEntryNames(a, b) < 0; });
     const AString saving1("Saving file list 1...");
     m_progress->PushRange(kSnapshotShare, &saving1);
     int result = RefreshSnapshot(*m_directory1, *m_snapshot1, cancel);
+    ForgetFailedCopies(*m_snapshot1, failedCopies);
     m_progress->PopRange();
     const AString saving2("Saving file list 2...");
     m_progress->PushRange(kSnapshotShare, &saving2);
     const int result2 = RefreshSnapshot(*m_directory2, *m_snapshot2, cancel);
+    ForgetFailedCopies(*m_snapshot2, failedCopies);
     m_progress->PopRange();
     return result != 0 ? result : result2;
+}
+
+// A song whose copy failed is not taken as being on that side, whatever the side says right after: a
+// library that answered a failed add may still list the song for a moment, and a snapshot that kept
+// it would read the song's absence next time as a deletion there, and carry it to the user's own copy.
+void ASync::ForgetFailedCopies(ADir& snapshot, const std::vector<AString>& failedCopies) {
+    if (failedCopies.empty())
+        return;
+    const auto before = [this](const AString& a, const AString& b) { return CompareEntryNames(a, b) < 0; };
+    for (int i = snapshot.GetCount() - 1; i >= 0; --i) {
+        const AString* entry = snapshot.GetEntry(i);
+        if (entry && std::binary_search(failedCopies.begin(), failedCopies.end(),
+                                        JoinPath(snapshot.GetRootPath(), *entry), before))
+            snapshot.RemoveEntry(i, 0, 0);
+    }
 }
 
 // Nothing was to be done, so the lists just built are how both sides stand: the snapshots take them
@@ -1246,6 +1261,9 @@ int ASync::PerformActions(const CancelCallback& cancel) {
     const AString performing("Performing sync actions...");
     m_progress->PushRange(1.0, &performing, false, true);
     m_tally = {0, enabledCount};
+    m_failedCopies.clear();
+    if (m_readOnlySides == &m_ownReadOnlySides)
+        m_ownReadOnlySides.Reset();
     int first = 0;
     int latest = 0;
     int done = 0;
@@ -1254,21 +1272,32 @@ int ASync::PerformActions(const CancelCallback& cancel) {
         if (!action.enabled)
             continue;
         ++done;
+        if (!MayChange(action)) {
+            m_tally.notTried += NameUntriedActions(i, i + 1).notTried;
+            if (first == 0)
+                first = kErrorVolumeReadOnly;
+            continue;
+        }
         const AString step =
             AString("Action ") + AString::FromInt(done) + " of " + AString::FromInt(enabledCount);
         latest = PerformAction(action, step, double(i) / enabledCount, 1.0 / enabledCount, cancel);
+        if (latest != 0 && action.code == kActionCopy)
+            m_failedCopies.push_back(action.pathB);
         if (latest != 0 && latest != kUserCancel)
             ++m_tally.failed;
         // A full volume takes every following copy with it.
         if (latest == kErrorNoSpace) {
             first = latest;
+            m_tally.notTried += NameUntriedActions(i + 1).notTried;
             break;
         }
         if (first == 0)
             first = latest;
         if (latest != 0 && m_options.stopOnError) {
-            if (AProgress::AskYesNo(AString("Error occured! Quit operation?")) == AProgress::kAnswerYes)
+            if (AProgress::AskYesNo(AString("Error occured! Quit operation?")) == AProgress::kAnswerYes) {
+                m_tally.notTried += NameUntriedActions(i + 1).notTried;
                 break;
+            }
         } else {
             latest = 0;
         }
@@ -1288,6 +1317,53 @@ int ASync::PerformActions(const CancelCallback& cancel) {
     return first;
 }
 
+ASync::ActionTally ASync::NameUntriedActions(size_t first, size_t end) {
+    ActionTally untried;
+    for (size_t i = first; i < std::min(end, m_actions.size()); ++i) {
+        const SyncAction& action = *m_actions[i];
+        // An undecided pair does nothing when performed: it cannot be left undone.
+        if (!action.enabled || action.code == kActionUndefined || action.code == kActionNone)
+            continue;
+        ++untried.total;
+        ++untried.notTried;
+        const AString line = AString("Not tried: ") + ActionLine(action);
+        m_progress->SetPos(-1.0, nullptr, nullptr, &line, m_options.verboseLog != 0);
+    }
+    return untried;
+}
+
+ADir* ASync::ChangedList(const SyncAction& action) const {
+    return OwningList(ActsTowardsTarget(action.code) ? action.pathB : action.pathA);
+}
+
+// A side on a read-only volume is told once and takes no write; an undecided pair changes nothing.
+bool ASync::MayChange(const SyncAction& action) {
+    if (action.code == kActionUndefined || action.code == kActionNone)
+        return true;
+    ADir* changed = ChangedList(action);
+    return !changed || m_readOnlySides->MayWrite(*changed, *m_progress);
+}
+
+// What an action does, as the log tells it.
+AString ASync::ActionLine(const SyncAction& action) {
+    switch (action.code) {
+    case kActionCopy:
+    case kActionReplace: {
+        const bool copy = action.code == kActionCopy;
+        return AString(copy ? "Copying " : "Replacing ") + GetEntryText(action.pathA, kWholeEntry, kLogTextWidth, 0) +
+               (copy ? " to " : " on ") + GetEntryText(action.pathB, kFolderPart, kLogTextWidth, 0);
+    }
+    case kActionDelete:
+        return AString("Deleting ") + GetEntryText(action.pathA, kWholeEntry, kLogTextWidth, 0);
+    case kActionCreateFolder:
+        return AString("Creating directory: ") + action.pathB;
+    case kActionDeleteFolder:
+        return AString("Deleting directory: ") + GetEntryText(action.pathA, kWholeEntry, kLogTextWidth, 0);
+    default:
+        return AString();
+    }
+}
+
 int ASync::PerformAction(SyncAction& action, const AString& step, double position, double share,
                          const CancelCallback& cancel) {
     switch (action.code) {
@@ -1295,7 +1371,7 @@ int ASync::PerformAction(SyncAction& action, const AString& step, double positio
     case kActionReplace:
         return PerformCopyOrReplace(action, step, share, cancel);
     case kActionDelete: {
-        const AString text = step + " Deleting " + GetEntryText(action.pathA, kWholeEntry, kLogTextWidth, 0);
+        const AString text = step + " " + ActionLine(action);
         m_progress->SetPos(position, nullptr, &text, &text, m_options.verboseLog != 0);
         return DeleteFile(action.pathA);
     }
@@ -1311,9 +1387,7 @@ int ASync::PerformAction(SyncAction& action, const AString& step, double positio
 int ASync::PerformCopyOrReplace(SyncAction& action, const AString& step, double share,
                                 const CancelCallback& cancel) {
     const bool copy = action.code == kActionCopy;
-    const AString text = step + (copy ? " Copying " : " Replacing ") +
-                         GetEntryText(action.pathA, kWholeEntry, kLogTextWidth, 0) +
-                         (copy ? " to " : " on ") + GetEntryText(action.pathB, kFolderPart, kLogTextWidth, 0);
+    const AString text = step + " " + ActionLine(action);
     m_progress->PushRange(share, &text, true, true);
     const int result = action.fieldsOnly && !copy
                            ? PerformFieldsUpdate(action)
@@ -1336,7 +1410,7 @@ int ASync::PerformFieldsUpdate(const SyncAction& action) {
 
 int ASync::PerformCreateFolder(const SyncAction& action, const AString& step) {
     if (m_options.verboseLog) {
-        const AString text = step + " Creating directory: " + action.pathB;
+        const AString text = step + " " + ActionLine(action);
         m_progress->SetPos(-1.0, &text, nullptr, &text, true);
     }
     const int result = CreateDirectory(action.pathB);
@@ -1348,7 +1422,7 @@ int ASync::PerformCreateFolder(const SyncAction& action, const AString& step) {
 int ASync::PerformDeleteFolder(const SyncAction& action, const AString& step) {
     const AString shown = GetEntryText(action.pathA, kWholeEntry, kLogTextWidth, 0);
     if (m_options.verboseLog) {
-        const AString text = step + " Deleting directory: " + shown;
+        const AString text = step + " " + ActionLine(action);
         m_progress->SetPos(-1.0, &text, nullptr, &text, true);
     }
     const int result = DeleteEntry(action.pathA);

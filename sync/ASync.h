@@ -13,6 +13,8 @@
 #include "foundation/ASemaphore.h"
 #include "foundation/AString.h"
 #include "foundation/CancelCallback.h"
+#include "sync/ActionTally.h"
+#include "sync/ReadOnlySides.h"
 #include "sync/SyncAction.h"
 #include "sync/SyncEntryWalk.h"
 #include "sync/SyncOptions.h"
@@ -149,13 +151,15 @@ public:
     // Performing.
     // The first failure of the run (kept on through later actions), 123456 for a cancel, or 0.
     int PerformActions(const CancelCallback& cancel);
-    // What a run of PerformActions came to: its enabled actions, and how many of them failed.
-    struct ActionTally {
-        int failed = 0;
-        int total = 0;
-        ActionTally& operator+=(const ActionTally& other);
-    };
+    using ActionTally = ::ActionTally;
+    // What the last run of PerformActions came to.
     const ActionTally& GetActionTally() const { return m_tally; }
+    // The read-only sides a run found; a sync set shares one among its syncs so that a volume is told
+    // once a run (null: the sync's own, which each PerformActions starts afresh).
+    void ShareReadOnlySides(ReadOnlySides* sides) { m_readOnlySides = sides ? sides : &m_ownReadOnlySides; }
+    // Names in the log each enabled action from `first` up to `end` as not tried; their tally. A run
+    // that stops short of its end leaves these actions undone.
+    ActionTally NameUntriedActions(size_t first = 0, size_t end = SIZE_MAX);
     // How a perform road ends: the result the caller gets and the closing line the user reads.
     struct RunEnd {
         int result;
@@ -331,6 +335,10 @@ private:
     AString FolderText(const AString& path);
     AString MovedToOtherSide(const AString& path, Side from) const;
 
+    AString ActionLine(const SyncAction& action);
+    // The list an action changes: the target of a copy, replace or new folder, else what it deletes.
+    ADir* ChangedList(const SyncAction& action) const;
+    bool MayChange(const SyncAction& action);
     int PerformAction(SyncAction& action, const AString& step, double position, double share,
                       const CancelCallback& cancel);
     int PerformCopyOrReplace(SyncAction& action, const AString& step, double share,
@@ -343,6 +351,7 @@ private:
     bool Confirm(uint32_t& keptAnswer, const char* question, const AString& path, const AString* target);
     void LogFailure(const AString& text, int code);
     int RefreshSnapshot(ADir& list, ADir& snapshot, const CancelCallback& cancel);
+    void ForgetFailedCopies(ADir& snapshot, const std::vector<AString>& failedCopies);
 
     std::shared_ptr<ADir> m_directory1;
     std::shared_ptr<ADir> m_directory2;
@@ -360,6 +369,10 @@ private:
     SyncHost* m_host;
     std::vector<std::unique_ptr<SyncAction>> m_actions;
     ActionTally m_tally;
+    // The targets of the last run's copies that did not succeed.
+    std::vector<AString> m_failedCopies;
+    ReadOnlySides m_ownReadOnlySides;
+    ReadOnlySides* m_readOnlySides = &m_ownReadOnlySides;
     // Both sides are song lists: entries pair by the text before their id tail.
     bool m_songEntries = false;
 };

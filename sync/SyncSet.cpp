@@ -14,6 +14,7 @@
 #include "sync/ASyncLib.h"
 #include "sync/ASyncPlayLists.h"
 #include "sync/HeadlessActionPresenter.h"
+#include "sync/ReadOnlySides.h"
 #include "sync/SyncActionPresenter.h"
 #include "sync/SyncActionTexts.h"
 #include "sync/SyncErrorCodes.h"
@@ -617,9 +618,13 @@ int SyncSet::PerformRun(const CancelCallback& cancel) {
             static_cast<ASyncLib&>(*sync).ClearAddState(0);
     };
     clearAddState();
+    // A read-only volume is told once for the whole run, not once for each playlist's songs.
+    ReadOnlySides readOnlySides;
+    ForEachSync([&readOnlySides](ASync& sync) { sync.ShareReadOnlySides(&readOnlySides); }, true);
     m_progress->PushRange(twoWay ? kTwoWayPerformShare : 1.0);
     const int result = PerformPlayListActions(cancel);
     m_progress->PopRange();
+    ForEachSync([](ASync& sync) { sync.ShareReadOnlySides(nullptr); }, true);
     clearAddState();
     ForEachSync([](ASync& sync) { sync.ClearActions(); }, true);
     const int finalResult = Finalise(cancel, twoWay);
@@ -674,11 +679,14 @@ int SyncSet::PerformPlayListActions(const CancelCallback& cancel) {
         m_progress->PopRange();
         if (first == 0)
             first = result;
-        if (result == kErrorNoSpace || result == kUserCancel)
+        if (result == kUserCancel)
             break;
-        if (result != 0 && askAfterError &&
-            AProgress::AskYesNo(AString("Error occured! Quit operation?")) == AProgress::kAnswerYes)
+        if (result == kErrorNoSpace ||
+            (result != 0 && askAfterError &&
+             AProgress::AskYesNo(AString("Error occured! Quit operation?")) == AProgress::kAnswerYes)) {
+            NameUntriedPlayListActions(i + 1);
             break;
+        }
         if (cancel && cancel()) {
             if (first == 0)
                 first = kUserCancel;
@@ -686,6 +694,16 @@ int SyncSet::PerformPlayListActions(const CancelCallback& cancel) {
         }
     }
     return first;
+}
+
+// Each playlist action from `first` on with its songs: a run that stopped left them undone.
+void SyncSet::NameUntriedPlayListActions(int first) {
+    for (int i = first; i < m_playListSync->GetActionCount(); ++i) {
+        const PlayListSyncAction& action = *m_playListSync->GetPlayListAction(i);
+        m_tally += m_playListSync->NameUntriedActions(static_cast<size_t>(i), static_cast<size_t>(i) + 1);
+        if (action.enabled && action.songSync && action.result == 0)
+            m_tally += action.songSync->NameUntriedActions();
+    }
 }
 
 // A song sync that could not be prepared is not performed, and its failure counts; but a playlist that

@@ -112,6 +112,7 @@ private:
     int ShowPlayListActionList();
     int PerformRun(const CancelCallback& cancel);
     int PerformPlayListActions(const CancelCallback& cancel);
+    void NameUntriedPlayListActions(int first);
     int PerformSongSync(const PlayListSyncAction& action, const CancelCallback& cancel);
     void CountPlayListStep(const PlayListSyncAction& action, int result);
     // Writes every database, then (both ways) the snapshots: the first failure.

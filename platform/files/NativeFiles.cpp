@@ -277,6 +277,11 @@ bool GetFreeSpace(const std::string& path, uint64_t& bytes) {
     return true;
 }
 
+bool IsOnReadOnlyVolume(const std::string& path) {
+    struct statvfs info {};
+    return statvfs(path.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+}
+
 namespace {
 
 void SortByName(std::vector<DirectoryEntry>& entries) {

@@ -74,6 +74,9 @@ struct CopyControl {
 CopyOutcome CopyFileReplacing(const std::string& from, const std::string& to, const CopyControl& control);
 
 bool GetFreeSpace(const std::string& path, uint64_t& bytes);
+// The volume holding the path is mounted read-only (no write bit of ours would tell it: root may
+// write any file, but no one a read-only mount). False when the volume cannot be asked.
+bool IsOnReadOnlyVolume(const std::string& path);
 
 enum class Listing {
     Everything,

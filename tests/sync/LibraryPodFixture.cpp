@@ -90,8 +90,10 @@ void LibraryPodFixture::ChangeLibrarySong(const std::string& path,
 
 bool LibraryPodFixture::PreparePodWithGpod(const char* model) {
 #ifdef ORVANTIS_WITH_GPOD
-    fs::remove_all(PodRoot());
+    // The folder may be a volume mounted for the test: only what it holds goes.
     fs::create_directories(PodRoot());
+    for (const auto& item : fs::directory_iterator(PodRoot()))
+        fs::remove_all(item.path());
     return MakePodWithGpod(PodRoot(), model, "Gpod iPod");
 #else
     (void)model;

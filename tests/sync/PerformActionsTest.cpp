@@ -172,10 +172,11 @@ TEST_F(Performing, StopOnErrorAsksAndYesEndsTheRun) {
     EXPECT_TRUE(folders.Tree(2).empty());
 }
 
+// The copies a full volume stops are not done either: each is counted and named.
 TEST(PerformingFailures, AFullVolumeEndsTheRunAtOnce) {
     SyncFolders folders;
-    folders.Put(1, "a.mp3", "a");
-    folders.Put(1, "b.mp3", "b");
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+        folders.Put(1, name, name);
     AProgress progress;
     FailingCopySync sync(&progress);
     folders.SetRoots(sync);
@@ -185,6 +186,13 @@ TEST(PerformingFailures, AFullVolumeEndsTheRunAtOnce) {
     EXPECT_EQ(sync.PerformActions(CancelCallback()), kErrorNoSpace);
     EXPECT_EQ(sync.copies, 1);
     EXPECT_TRUE(Logged(progress, "Error: -102394:-102394: Insufficient free space or Volume Full."));
+    EXPECT_EQ(sync.GetActionTally().failed, 1);
+    EXPECT_EQ(sync.GetActionTally().notTried, 2);
+    for (const char* name : {"b.mp3", "c.mp3"})
+        EXPECT_TRUE(Logged(progress, "Not tried: Copying " + folders.Path(1, name) + " to " + folders.Path(2, "")))
+            << name;
+    EXPECT_EQ(ASync::ConcludeRun(kErrorNoSpace, sync.GetActionTally(), 0, "Sync completed.").closing,
+              "3 of 3 actions not done: 1 failed, 2 not tried.");
 }
 
 TEST(PerformingFailures, VerificationReadsThePathActuallyWritten) {

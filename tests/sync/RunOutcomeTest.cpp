@@ -58,14 +58,18 @@ TEST_F(RunOutcome, FailedActionsAreCountedNamedAndMakeTheRunFail) {
     EXPECT_EQ(sync->GetActionTally().failed, 2);
 }
 
-// "Stop on an Error" answered Yes ends the run after the first failure, which still counts.
+// "Stop on an Error" answered Yes ends the run after the first failure, which still counts, and so does
+// every action the stop left undone, each named.
 TEST_F(RunOutcome, AStopAfterAFailureEndsTheRunAsAFailure) {
     goneWhileShown = {"a.mp3"};
     sync->SetStopOnError(1);
     user.QueueAnswers({kButtonYes});
     EXPECT_EQ(sync->Sync(CancelCallback(), kBuildBoth, false), kErrorActionsFailed);
     EXPECT_TRUE(folders.Tree(2).empty());
-    EXPECT_TRUE(Logged(progress, "1 of 4 actions failed."));
+    for (const char* name : {"b.mp3", "c.mp3", "d.mp3"})
+        EXPECT_TRUE(Logged(progress, "Not tried: Copying " + folders.Path(1, name) + " to " + folders.Path(2, "")))
+            << name;
+    EXPECT_TRUE(Logged(progress, "4 of 4 actions not done: 1 failed, 3 not tried."));
     EXPECT_FALSE(Logged(progress, "Sync completed."));
 }
 
