@@ -20,7 +20,6 @@
 #include "app/skin/AppSkin.h"
 #include "app/state/AppErrorCodes.h"
 #include "foundation/ErrorCodes.h"
-#include "foundation/ErrorTexts.h"
 #include "foundation/FileOps.h"
 #include "app/state/AppFolders.h"
 #include "app/state/HelperProgram.h"
@@ -163,17 +162,13 @@ public:
     using DesktopUserInterface::DesktopUserInterface;
 
     int ShowMessage(const AString& text, const AString& title = AString()) override {
-        ++m_shown;
+        ++m_messages;
         return DesktopUserInterface::ShowMessage(text, title);
     }
-    int RunAlert(const AlertRequest& request) override {
-        ++m_shown;
-        return DesktopUserInterface::RunAlert(request);
-    }
-    int Shown() const { return m_shown; }
+    int MessagesShown() const { return m_messages; }
 
 private:
-    std::atomic<int> m_shown{0};
+    std::atomic<int> m_messages{0};
 };
 
 // The device lists' questions, asked on the GUI thread while the data load waits.
@@ -1757,7 +1752,7 @@ void CHalvendorDlg::OnStartNow() {
     m_controls.SetStartButtonLook(true);
     m_operationRunning = true;
     m_cancelRequested = false;
-    m_shownBeforeSync = m_userInterface->Shown();
+    m_runEnd.Start(m_userInterface->MessagesShown());
     m_worker.JoinEnded();
     m_worker.Start([this] {
         m_progress.ClearLog();
@@ -1815,11 +1810,9 @@ void CHalvendorDlg::OnSyncFinished(intptr_t result) {
 }
 
 void CHalvendorDlg::TellUntoldFailure(int result) {
-    if (result >= 0 || m_userInterface->Shown() != m_shownBeforeSync)
+    const AString line = m_runEnd.Untold(result, m_userInterface->MessagesShown());
+    if (line.IsEmpty())
         return;
-    AString line("Error: ");
-    line += result;
-    GetErrorText(line, result);
     m_progress.Log(line + "\r\n", true);
     messagebox::Show(this, ToQString(line));
 }

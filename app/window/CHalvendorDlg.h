@@ -18,6 +18,7 @@
 #include "app/window/MainWindowControls.h"
 #include "app/window/MainWindowFrame.h"
 #include "app/window/PacedLogView.h"
+#include "app/window/RunEndNotice.h"
 #include "app/window/VolumeWatcher.h"
 #include "app/window/WorkerThread.h"
 #include "foundation/AProgress.h"
@@ -236,7 +237,7 @@ private:
     int CancelRequested() const;
     void OnSyncFinished(intptr_t result);
     // A sync that failed without a word to the user (a check that could not read the iPod's files
-    // ends so) is told here; what the sync showed itself is not shown twice.
+    // ends so, and so do failed actions) is told here; what the sync showed itself is not shown twice.
     void TellUntoldFailure(int result);
     void OnToolFinished();
     // The end of a worker's operation: the worker joined, the cancel button hidden, the start button back.
@@ -263,10 +264,9 @@ private:
     std::unique_ptr<MainMenu> m_menu;
     PacedLogView m_log;
     AProgress m_progress;
-    // Shows the messages and questions of long operations, and counts them.
+    // Shows the messages and questions of long operations, and counts the messages.
     std::unique_ptr<WindowUserInterface> m_userInterface;
-    // How many the user had seen when the running sync started.
-    int m_shownBeforeSync = 0;
+    RunEndNotice m_runEnd;
     DeviceLists m_devices;
     DeviceSyncSet m_syncSet;
     DesktopSyncActionPresenter m_syncPresenter;

@@ -23,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -244,6 +245,35 @@ TEST_F(WholeSyncScenarioTest, TheConfirmedActionsChangeTheIPodAndTheLibraryExact
 
     EXPECT_EQ(test.Controls().startCaption.GetText(), "Start Now");
     EXPECT_TRUE(test.Controls().chooser.isEnabled());
+}
+
+// A song goes while the list is shown, so its copy fails, and a delete is asked and answered: the run
+// still ends with its failure told in a box and logged, the question notwithstanding.
+TEST_F(WholeSyncScenarioTest, FailedActionsAreToldAfterAQuestionWasAnswered) {
+    bool done = false;
+    const auto watcher = WatchActionList([&](SyncActionListDlg& list) {
+        if (done)
+            return;
+        done = true;
+        ChooseFromContextMenu(list, 2, "Change to: Delete in iTunes");
+        fs::remove(fernando);
+        list.ButtonById(ActionListDialog::kExecuteButton)->click();
+    });
+    WindowUnderTest test(home);
+    ChooseTheSync(test);
+    StartNow(test);
+    const QString told = "Error: -15099: Some actions of the sync failed; the log names each file and why.";
+    ASSERT_TRUE(SpinUntil([&] { return boxes.contains(told); }, std::chrono::milliseconds(20000)))
+        << Log(test).toStdString() << boxes.join("|").toStdString();
+    ASSERT_TRUE(test.WaitIdle());
+    EXPECT_EQ(questions,
+              QStringList({"Delete file? / Delete / iTunes:Road Trip: Pop; Abba; Gold; Waterloo; mp3"}));
+    EXPECT_EQ(boxes, QStringList({told}));
+    const QString log = Log(test);
+    EXPECT_TRUE(log.contains(QRegularExpression("1 of \\d actions failed\\."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(told)) << log.toStdString();
+    EXPECT_FALSE(log.contains("Sync completed.", Qt::CaseInsensitive)) << log.toStdString();
+    EXPECT_EQ(PodTracks(pod).size(), 1u);
 }
 
 // A cancel while the sync waits on its list (the status strip's cancel button, or "Cancel" in the

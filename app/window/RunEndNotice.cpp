@@ -1,0 +1,14 @@
+#include "app/window/RunEndNotice.h"
+
+#include "foundation/ErrorCodes.h"
+#include "foundation/ErrorTexts.h"
+
+AString RunEndNotice::Untold(int result, int messagesShown) const {
+    if (result >= 0)
+        return AString();
+    if (result != kErrorActionsFailed && messagesShown != m_messagesAtStart)
+        return AString();
+    AString line("Error: ");
+    line += result;
+    return GetErrorText(line, result);
+}
