@@ -616,7 +616,8 @@ ASync::RunEnd ASync::ConcludeRun(int performResult, const ActionTally& tally, in
     for (const AString& part : parts)
         closing += closing.IsEmpty() ? part : AString(" ") + part;
     // A run stopped short keeps the code that says why.
-    if (performResult == kUserCancel || performResult == kErrorNoSpace || performResult == kErrorVolumeReadOnly)
+    if (performResult == kUserCancel || performResult == kErrorNoSpace ||
+        performResult == kErrorVolumeReadOnly)
         return {performResult, closing};
     if (finalResult != 0)
         return {finalResult, closing};
@@ -1350,8 +1351,9 @@ AString ASync::ActionLine(const SyncAction& action) {
     case kActionCopy:
     case kActionReplace: {
         const bool copy = action.code == kActionCopy;
-        return AString(copy ? "Copying " : "Replacing ") + GetEntryText(action.pathA, kWholeEntry, kLogTextWidth, 0) +
-               (copy ? " to " : " on ") + GetEntryText(action.pathB, kFolderPart, kLogTextWidth, 0);
+        return AString(copy ? "Copying " : "Replacing ") +
+               GetEntryText(action.pathA, kWholeEntry, kLogTextWidth, 0) + (copy ? " to " : " on ") +
+               GetEntryText(action.pathB, kFolderPart, kLogTextWidth, 0);
     }
     case kActionDelete:
         return AString("Deleting ") + GetEntryText(action.pathA, kWholeEntry, kLogTextWidth, 0);

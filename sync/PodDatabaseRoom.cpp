@@ -6,8 +6,8 @@
 #include "library/songlists/ADirPodDB.h"
 
 uint64_t PodDatabaseRoom::NeededForSave(const AString& driveRoot) {
-    const uint64_t files =
-        GetFileSize64(ITunesDB::DatabasePath(driveRoot)) + GetFileSize64(ITunesDB::ShuffleDatabasePath(driveRoot));
+    const uint64_t files = GetFileSize64(ITunesDB::DatabasePath(driveRoot)) +
+                           GetFileSize64(ITunesDB::ShuffleDatabasePath(driveRoot));
     return 2 * files + ADirPodDB::kSaveBatchSongs * kBytesPerTrack + kBlockMargin;
 }
 

@@ -2,6 +2,7 @@
 // always, whatever questions the run asked.
 
 #include "app/window/RunEndNotice.h"
+
 #include "foundation/ErrorCodes.h"
 #include "support/AStringPrinting.h"
 

@@ -189,7 +189,8 @@ TEST(PerformingFailures, AFullVolumeEndsTheRunAtOnce) {
     EXPECT_EQ(sync.GetActionTally().failed, 1);
     EXPECT_EQ(sync.GetActionTally().notTried, 2);
     for (const char* name : {"b.mp3", "c.mp3"})
-        EXPECT_TRUE(Logged(progress, "Not tried: Copying " + folders.Path(1, name) + " to " + folders.Path(2, "")))
+        EXPECT_TRUE(
+            Logged(progress, "Not tried: Copying " + folders.Path(1, name) + " to " + folders.Path(2, "")))
             << name;
     EXPECT_EQ(ASync::ConcludeRun(kErrorNoSpace, sync.GetActionTally(), 0, "Sync completed.").closing,
               "3 of 3 actions not done: 1 failed, 2 not tried.");

@@ -67,7 +67,8 @@ TEST_F(RunOutcome, AStopAfterAFailureEndsTheRunAsAFailure) {
     EXPECT_EQ(sync->Sync(CancelCallback(), kBuildBoth, false), kErrorActionsFailed);
     EXPECT_TRUE(folders.Tree(2).empty());
     for (const char* name : {"b.mp3", "c.mp3", "d.mp3"})
-        EXPECT_TRUE(Logged(progress, "Not tried: Copying " + folders.Path(1, name) + " to " + folders.Path(2, "")))
+        EXPECT_TRUE(
+            Logged(progress, "Not tried: Copying " + folders.Path(1, name) + " to " + folders.Path(2, "")))
             << name;
     EXPECT_TRUE(Logged(progress, "4 of 4 actions not done: 1 failed, 3 not tried."));
     EXPECT_FALSE(Logged(progress, "Sync completed."));
