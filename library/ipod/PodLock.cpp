@@ -1,6 +1,8 @@
 #include "library/ipod/PodLock.h"
 
 #include "foundation/ErrorCodes.h"
+#include "foundation/FileOps.h"
+#include "library/ipod/ITunesDB.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -34,6 +36,10 @@ std::string PodLock::LockFileOf(const AString& driveRoot) {
 }
 
 int PodLock::Acquire(const AString& driveRoot, std::shared_ptr<PodLock>& hold) {
+    hold.reset();
+    // A volume without a database is no iPod: nothing is made on it.
+    if (!FileExists(ITunesDB::DatabasePath(driveRoot)))
+        return 0;
     const std::string path = LockFileOf(driveRoot);
     const std::lock_guard<std::mutex> guard(g_holdsMutex);
     if ((hold = g_holds[path].lock()))
