@@ -199,6 +199,10 @@ constexpr int kErrorITunesUpdateSongUnknown = -15690;
 // The library file of the music application cannot be read (ITunes::LibraryProblem names it and says why)
 constexpr int kErrorLibraryUnreadable = -15231;
 
+// The iPod database: one signed for its model (a hash we cannot make), and one held by another run
+constexpr int kErrorSignedDatabase = -15265;
+constexpr int kErrorPodInUse = -15266;
+
 // The iPod as a source of the music application: an exception caught inside an operation
 constexpr int kErrorPodSourceGetName = -15120;
 constexpr int kErrorPodSourceAddFile = -15123;

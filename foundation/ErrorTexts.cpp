@@ -57,6 +57,8 @@ constexpr ErrorText kErrorTexts[] = {
     {kErrorPodPrefsUnreadable, ": The iPod's preferences cannot be read."},
     {kErrorRemoteSilent, ": The other computer stopped answering."},
     {kErrorLibraryUnreadable, ": The iTunes library file cannot be read."},
+    {kErrorSignedDatabase, ": The iPod's model keeps a signed database, which cannot be written."},
+    {kErrorPodInUse, ": The iPod is in use by another sync."},
     {kErrorActionsFailed, ": Some actions of the sync failed; the log names each file and why."},
     {kErrorVolumeReadOnly, ": The volume is read-only: nothing can be written to it."},
 };

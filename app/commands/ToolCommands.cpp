@@ -163,6 +163,8 @@ int ToolCommands::Run(const ToolJob& job, AProgress& progress) {
         result = RunTool(tool->code, *list, job.cancel);
     if (result == 0)
         result = list->SaveDatabase();
+    // An iPod is held from its reading to the end of the run, not while the window waits.
+    list->Disconnect();
     Restore(*list, saved);
     // A failure after the list was chosen was logged where it happened.
     if (result == 0)

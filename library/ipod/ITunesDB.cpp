@@ -13,6 +13,7 @@
 #include "library/ipod/ITunesSD.h"
 #include "library/ipod/PodFileReplacement.h"
 #include "library/ipod/PodFileSystem.h"
+#include "library/ipod/PodLock.h"
 #include "library/ipod/PodSongInfo.h"
 #include "library/itunes/ITunesSong.h"
 #include "platform/files/NativeFiles.h"
@@ -397,10 +398,21 @@ int ITunesDB::Save(const AString* root) {
 
 // iTunesDB goes first: a save ended between the two replacements leaves a stale iTunesSD, which the
 // next save rewrites, and never a database that names songs its iTunesSD does not.
-int ITunesDB::Save(const AString* root, PodFileSystem& files) {
+int ITunesDB::CheckWritable() const {
     if (!m_libraryRead)
         return kErrorNotReadForSave;
+    return m_root->IsSigned() ? kErrorSignedDatabase : 0;
+}
+
+int ITunesDB::Save(const AString* root, PodFileSystem& files) {
+    if (const int refused = CheckWritable())
+        return refused;
     const AString drive = root ? *root : m_drive;
+    // A run of another process that holds the iPod has read the database and will write it: this
+    // save would be lost under its own, or lose what that run wrote before.
+    std::shared_ptr<PodLock> hold;
+    if (const int result = PodLock::Acquire(drive, hold))
+        return result;
     AMemFile tree;
     if (const int result = m_root->Write(tree))
         return result;

@@ -94,12 +94,16 @@ public:
     // A failed load leaves a partial tree, which may not be saved.
     int Load(AFile* stream);
 
+    // 0 when the database may be written back: -15171 unless it was read with its playlists, -15265
+    // when it is signed for its model (a hash this system cannot make: the iPod would refuse it).
+    int CheckWritable() const;
     // Writes the new iTunesDB (first into the work folder, when there is one elsewhere, from which it is
     // copied) and the new iTunesSD beside the old ones, and replaces both only once both are complete
     // and synced: a failed save leaves both old files or both new ones. A save that would not fit on
     // the iPod beside the old files (and their copies, where the iPod's file system cannot swap two
     // names) is refused before anything is written (-102394). A given root replaces the stored drive
-    // for this call.
+    // for this call. Refused as CheckWritable says, and with -15266 while another process holds the
+    // iPod (PodLock), with nothing written.
     int Save(const AString* root);
     // The same through the given file system (tests make its steps fail).
     int Save(const AString* root, PodFileSystem& files);

@@ -22,6 +22,11 @@ public:
     static constexpr uint32_t kDataSetCountOffset = 20;
     static constexpr uint32_t kNewVersion = 15;
     static constexpr uint32_t kHighestWrittenVersion = 19;
+    // Later models sign their database: a scheme number (0: none) and the hash of the scheme, which
+    // the iPod checks against the whole file.
+    static constexpr uint32_t kHashSchemeOffset = 0x30;
+    static constexpr uint32_t kHashSchemeMask = 0xFFFF;
+    static constexpr uint32_t kNoHashScheme = 0;
 
     // A new tree: data sets of types 1, 3 and 2, each with an empty body.
     ITunesDBHeader();
@@ -35,6 +40,8 @@ public:
     uint64_t GetTotalLength() const;
 
     uint32_t GetVersion() const { return m_frame.Get32(kVersionOffset); }
+    // Whether the database carries a hash of its bytes, which any change would have to make anew.
+    bool IsSigned() const { return (m_frame.Get32(kHashSchemeOffset) & kHashSchemeMask) != kNoHashScheme; }
     int GetDataSetCount() const { return static_cast<int>(m_dataSets.size()); }
     // The first, second or third data set of types 1 to 3 (role 1, 2, 3), in file order; data sets of
     // other types do not count. Null when there is none.

@@ -13,6 +13,7 @@
 #include "library/ipod/ITunesDB.h"
 #include "library/ipod/ITunesDBTrack.h"
 #include "library/ipod/ITunesDBTrackList.h"
+#include "library/ipod/PodLock.h"
 #include "library/ipod/PodModelTable.h"
 #include "library/ipod/PodSongInfo.h"
 #include "library/songlists/AddFileSongInfo.h"
@@ -81,7 +82,9 @@ ADirPodDB::~ADirPodDB() = default;
 void ADirPodDB::NewDatabase() {
     m_database = std::make_unique<ITunesDB>();
     m_database->SetTempFolder(m_workFolder);
+    m_podHold.reset();
     m_databaseRead = false;
+    m_signedDatabaseTold = false;
     m_changed = false;
     m_namedTracks.clear();
     m_refusedHolders.clear();
@@ -189,6 +192,8 @@ int ADirPodDB::DeleteFile(const AString& entry, uint32_t flag, uint32_t skip) {
     const ITunesDBTrack* track = FindTrack(entry, flag);
     if (!track)
         return kErrorPodEntryNoDelete;
+    if (const int refused = CheckChangeable())
+        return refused;
     const AString path = TrackFile(*track);
     if (::FileExists(path)) {
         if (const int result = ADir::DeleteFile(path, flag, skip))
@@ -294,6 +299,10 @@ int ADirPodDB::SaveDatabase() {
 int ADirPodDB::WriteDatabase() {
     if (!m_changed)
         return 0;
+    // Changes left after the run let the iPod go were made on a database another run may since have
+    // written: they are not written over it.
+    if (!m_databaseRead)
+        return kErrorNotReadForSave;
     if (const int result = FlushVolume(m_driveRoot))
         return result;
     const int result = m_database->Save(nullptr);
@@ -405,6 +414,11 @@ int ADirPodDB::ReadDirectory(const CancelCallback& callback, uint32_t) {
     m_musicFolderCount = MusicFolderCountOf(listing);
     m_musicFilesUnread = true;
     FixRemovedFilesFolder();
+    // Held before the read: what is read is what this run's changes are written over.
+    if (const int result = PodLock::Acquire(m_driveRoot, m_podHold)) {
+        NewDatabase();
+        return result;
+    }
     // With its playlists: the database is written back whole, so nothing of it may be left out.
     m_progress->PushRange(0.5);
     const int result = m_database->ReadLibrary(&m_driveRoot, true, callback, m_progress);
@@ -417,6 +431,29 @@ int ADirPodDB::ReadDirectory(const CancelCallback& callback, uint32_t) {
     SetDatabaseLayout();
     m_podId = m_database->GetPodIDText();
     m_databaseRead = true;
+    return 0;
+}
+
+// A database that could not be written back after the change is not changed, so that no file leaves
+// the iPod while its track stays, and no copy lies there that no track names.
+int ADirPodDB::CheckChangeable() {
+    if (!m_databaseRead)
+        return kErrorNotReadForSave;
+    if (!m_database->GetRoot().IsSigned())
+        return 0;
+    if (!m_signedDatabaseTold) {
+        m_signedDatabaseTold = true;
+        PodModelInfo model;
+        GetIPodModelInfo(m_driveRoot, model);
+        m_progress->LogError(kErrorSignedDatabase, AString("The signed database of the iPod model "),
+                             model.modelNumber + " is left as it was.");
+    }
+    return kErrorSignedDatabase;
+}
+
+int ADirPodDB::Disconnect() {
+    m_podHold.reset();
+    m_databaseRead = false;
     return 0;
 }
 
@@ -434,11 +471,20 @@ int ADirPodDB::GetDuration(const AString& entry) {
     return track ? static_cast<int>(track->GetDurationSeconds()) : 0;
 }
 
+int ADirPodDB::AddFileToLibrary(const AString& file, AString& keptFile, const CancelCallback& callback) {
+    keptFile = AString();
+    return CopySongToPod(file, nullptr, callback, nullptr, &keptFile);
+}
+
+int ADirPodDB::SaveAddedFiles() {
+    return WriteDatabase();
+}
+
 int ADirPodDB::CopySongToPod(const AString& file, const AString* name, const CancelCallback& callback,
-                             const SongFields* record) {
+                             const SongFields* record, AString* copy) {
     // A volume without a database of its own is no iPod: nothing may be made on it.
-    if (!m_databaseRead)
-        return kErrorNotReadForSave;
+    if (const int refused = CheckChangeable())
+        return refused;
     PodSongInfo song;
     if (const int result = ReadSongFile(file, name, record, song))
         return result;
@@ -459,11 +505,14 @@ int ADirPodDB::CopySongToPod(const AString& file, const AString* name, const Can
         return result;
     if (const int result = AddCopiedTrack(song, target))
         return result;
+    if (copy)
+        *copy = target;
     SaveBatchWhenDue();
     return 0;
 }
 
-// The file gives what it is (size, length, bit rate, time); a record gives what the song is called.
+// The file gives what it is (size, time, and length and bit rate unless the record knows them); a
+// record gives what the song is called.
 int ADirPodDB::ReadSongFile(const AString& file, const AString* name, const SongFields* record,
                             PodSongInfo& song) const {
     ID3 tags;
@@ -478,6 +527,11 @@ int ADirPodDB::ReadSongFile(const AString& file, const AString* name, const Song
         song.composer = record->composer;
         song.trackNumber = record->trackNumber;
         song.year = record->year;
+        // The library measured the song when it took it; a file's own headers can say less.
+        if (record->duration != 0)
+            song.duration = record->duration;
+        if (record->bitRate != 0)
+            song.bitRate = record->bitRate;
     }
     song.modTime = GetFileModTime(file);
     if (!song.title.IsEmpty())

@@ -16,6 +16,7 @@
 #include <vector>
 
 class ITunesDB;
+class PodLock;
 class ITunesDBTrack;
 struct PodSongInfo;
 struct SongFields;
@@ -54,7 +55,8 @@ public:
     uint64_t GetFileDate(const AString& entry) override;
     int RemoveEntry(int index, uint32_t deleteFile, uint32_t skip) override;
     // The entry's file leaves the iPod (into "Removed Files", or deleted) and then its track the
-    // database; a file that cannot be removed keeps its track. -15016 when no track has the entry.
+    // database; a file that cannot be removed keeps its track. -15016 when no track has the entry,
+    // -15171 or -15265 as for a copy (nothing removed).
     int DeleteFile(const AString& entry, uint32_t flag, uint32_t skip) override;
     int AddFile(const AString& entry, AddFileSongInfo& info) override;
     uint32_t FileExists(const AString& entry) override;
@@ -72,10 +74,17 @@ public:
     int SaveDatabase() override;
     void CopySettings(const ADir& other) override;
     AString& GetDescription(AString& out, uint32_t noPrefix) override;
-    // Reads the database; of the music folder only that it can be listed (-5, -15005).
+    // Reads the database; of the music folder only that it can be listed (-5, -15005). The list holds
+    // the iPod from here (PodLock) until it is cleared, disconnected at the end of a run, or read
+    // again: -15266 when another process holds it.
     int ReadDirectory(const CancelCallback& callback, uint32_t flag) override;
+    // Lets the iPod go: the database read is not written any more (-15171) until it is read again.
+    int Disconnect() override;
     void GetMusicFolder(AString& out) override { out = m_driveRoot; }
     int AddSong(const AString& file, const CancelCallback& callback) override;
+    // A found file is copied onto the iPod as a new song (see CopySongToPod); the copy is kept.
+    int AddFileToLibrary(const AString& file, AString& keptFile, const CancelCallback& callback) override;
+    int SaveAddedFiles() override;
     int GetBitRate(const AString& entry) override;
     int GetDuration(const AString& entry) override;
 
@@ -89,9 +98,10 @@ public:
     // takes its names and numbers from `record` when given (the library's record of the song, whose
     // entry the track's must equal to pair with it), else from the file's tags. -4 when the iPod holds
     // the song (its track is then remembered, see HoldsRefusedSong); -15171 when the volume has no
-    // database that was read (nothing is copied).
+    // database that was read, -15265 when it is signed (nothing is copied). `copy`, when given, takes
+    // the path of the new file.
     int CopySongToPod(const AString& file, const AString* name, const CancelCallback& callback,
-                      const SongFields* record = nullptr);
+                      const SongFields* record = nullptr, AString* copy = nullptr);
     // Whether a copy refused since the database was read found the song in the entry's track: that
     // track is the song's only copy here, whatever its entry says.
     bool HoldsRefusedSong(const AString& entry) const;
@@ -119,6 +129,9 @@ private:
     AString EntryBelowRoot(const AString& entry) const;
     ITunesDBTrack* FindTrack(const AString& entry, uint32_t withHandle) const;
     AString TrackFile(const ITunesDBTrack& track) const;
+    // 0, -15171 when no database was read to be changed (or the iPod was let go since), or -15265
+    // (logged once, naming the model) when the database is signed.
+    int CheckChangeable();
     int ReadSongFile(const AString& file, const AString* name, const SongFields* record,
                      PodSongInfo& song) const;
     void NoteHolderOf(const PodSongInfo& song);
@@ -139,12 +152,14 @@ private:
 
     AString m_driveRoot;
     std::unique_ptr<ITunesDB> m_database;
+    std::shared_ptr<PodLock> m_podHold;
     AString m_entryBuffer;
     AString m_podId;
     AString m_workFolder;
     AString m_podName; // not saved
     // Only a database read from the drive with its playlists may be changed and written back.
     bool m_databaseRead = false;
+    bool m_signedDatabaseTold = false;
     bool m_changed = false;
     bool m_musicFilesUnread = false;
     // Tracks whose file paths were handed out: a sync replaces a file at such a path.

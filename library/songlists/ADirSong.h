@@ -103,6 +103,10 @@ public:
     // playlist. `keptFile` is the file the library keeps the song in: the added file itself, or a copy
     // of the library's own (empty when its path is not known). A folder list lists the file.
     virtual int AddFileToLibrary(const AString& file, AString& keptFile, const CancelCallback& callback);
+    // Writes what AddFileToLibrary added where the list keeps a database of its own, so that a file
+    // reported added is on disk: 0, or the save's error (the additions then stay for the next save). A
+    // list whose additions are on disk when they return has nothing to write.
+    virtual int SaveAddedFiles() { return 0; }
 
     // The library tools, registered by the layer above (-11167 while none is). Each takes the list's
     // lock with a try (-102390 when busy), shows what it found for confirmation and performs the

@@ -172,6 +172,8 @@ bool ADirTunes::GetRecordFields(const AString& entry, SongFields& fields) const 
     fields.composer = song->GetComposer();
     fields.trackNumber = song->GetTrackNumber();
     fields.year = song->GetYear();
+    song->GetDuration(fields.duration, 0);
+    song->GetBitRate(fields.bitRate, 0);
     return true;
 }
 

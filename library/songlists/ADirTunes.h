@@ -55,7 +55,8 @@ public:
     // cleaned of file-name characters on the way.
     virtual AString GetSongKey(const AString& entry);
     // The names and numbers the library keeps for the entry's song (title, artist, album, genre,
-    // composer, track number, year): what its entry text was built from. False for an unknown song.
+    // composer, track number, year): what its entry text was built from; and its length and bit rate
+    // (0 when not known). False for an unknown song.
     bool GetRecordFields(const AString& entry, SongFields& fields) const;
     virtual int UpdateSongInfo(const AString& entry, const AString& key, const ITunesPlayDataFields& fields);
     virtual int CreateSyncPlayList(const AString& name);

@@ -62,6 +62,15 @@ constexpr uint32_t kTypeUtf16BE = 2;
 constexpr uint32_t kTypeInteger = 21;
 constexpr uint32_t kNumberLength = 4;
 constexpr uint32_t kMetaVersionAndFlags = 4;
+// The movie header: version and flags, then times, the time scale (units a second) and the duration,
+// 32-bit in version 0 and 64-bit (the scale 32-bit) in version 1.
+constexpr uint32_t kMovieHeaderVersion0Length = 20;
+constexpr uint32_t kMovieHeaderVersion1Length = 32;
+constexpr uint32_t kVersion0TimeScaleAt = 12;
+constexpr uint32_t kVersion1TimeScaleAt = 20;
+constexpr uint32_t kUnknownDuration32 = 0xFFFFFFFF;
+constexpr double kBitsPerByte = 8.0;
+constexpr double kBitsPerKilobit = 1000.0;
 constexpr int kGenreNumberOffset = -1; // "gnre" counts ID3v1 genres from 1
 constexpr char16_t kByteOrderMark = 0xFEFF;
 
@@ -130,12 +139,17 @@ int Mp4Reader::ReadMP4(SongFields& tags, AFile& stream, uint64_t fileLength) {
     if (!found || !atom.Is("ftyp") || atom.size >= fileLength)
         return 0;
     static constexpr const char* kPath[] = {"moov", "udta", "meta", "ilst"};
-    uint64_t from = atom.End();
+    const uint64_t firstAfterType = atom.End();
+    uint64_t from = firstAfterType;
     for (const char* type : kPath) {
-        if (const int result = reader.FindAtom(from, type, atom, found))
+        if (const int result = reader.FindAtom(from, fileLength, type, atom, found))
             return result;
         if (!found)
             return 0;
+        if (atom.Is("moov")) {
+            if (const int result = reader.ReadPlayingTime(firstAfterType, atom))
+                return result;
+        }
         from = atom.BodyPosition();
         if (atom.Is("meta"))
             from += kMetaVersionAndFlags;
@@ -143,12 +157,12 @@ int Mp4Reader::ReadMP4(SongFields& tags, AFile& stream, uint64_t fileLength) {
     return reader.WalkItems(from);
 }
 
-int Mp4Reader::FindAtom(uint64_t from, const char* type, Mp4Atom& atom, bool& found) {
+int Mp4Reader::FindAtom(uint64_t from, uint64_t end, const char* type, Mp4Atom& atom, bool& found) {
     found = false;
     uint64_t position = from;
-    while (position < m_fileLength) {
+    while (position < end) {
         bool valid = false;
-        if (const int result = Mp4Atom::ReadAt(m_stream, position, m_fileLength, atom, valid))
+        if (const int result = Mp4Atom::ReadAt(m_stream, position, end, atom, valid))
             return result;
         if (!valid)
             return 0;
@@ -156,11 +170,67 @@ int Mp4Reader::FindAtom(uint64_t from, const char* type, Mp4Atom& atom, bool& fo
             found = true;
             return 0;
         }
-        // An atom reaching past the file ends the search; its end could wrap around to an earlier atom.
-        if (atom.size > m_fileLength - position)
+        // An atom reaching past the end ends the search; its end could wrap around to an earlier atom.
+        if (atom.size > end - position)
             return 0;
         position = atom.End();
     }
+    return 0;
+}
+
+// The length is the movie header's; the bit rate that of the media data over it (the whole file's when
+// the file has no media data atom at its top level).
+int Mp4Reader::ReadPlayingTime(uint64_t topLevelFrom, const Mp4Atom& movie) {
+    const uint64_t movieEnd = std::min(movie.End(), m_fileLength);
+    Mp4Atom header;
+    bool found = false;
+    if (const int result = FindAtom(movie.BodyPosition(), movieEnd, "mvhd", header, found))
+        return result;
+    // A header reaching past its movie is broken: the file keeps no length rather than a wrong one.
+    if (!found || header.End() > movieEnd)
+        return 0;
+    double seconds = 0.0;
+    if (const int result = ReadMovieSeconds(header, seconds))
+        return result;
+    if (seconds <= 0.0)
+        return 0;
+    Mp4Atom media;
+    if (const int result = FindAtom(topLevelFrom, m_fileLength, "mdat", media, found))
+        return result;
+    const uint64_t mediaBytes = found ? std::min(media.BodySize(), m_fileLength) : m_fileLength;
+    m_tags.duration = static_cast<uint32_t>(std::min<double>(seconds, UINT32_MAX));
+    m_tags.bitRate = static_cast<uint32_t>(
+        std::min<double>(double(mediaBytes) * kBitsPerByte / seconds / kBitsPerKilobit, UINT32_MAX));
+    return 0;
+}
+
+// 0 seconds when the header is short, of an unknown version, has no time scale or no known duration.
+int Mp4Reader::ReadMovieSeconds(const Mp4Atom& header, double& seconds) {
+    seconds = 0.0;
+    uint8_t body[kMovieHeaderVersion1Length] = {};
+    const uint64_t length = std::min<uint64_t>(header.BodySize(), sizeof body);
+    if (length < kMovieHeaderVersion0Length)
+        return 0;
+    if (const int result = m_stream.Seek(header.BodyPosition()))
+        return result;
+    if (const int result = m_stream.Read(body, static_cast<uint32_t>(length)))
+        return result;
+    uint32_t timeScale = 0;
+    uint64_t duration = 0;
+    if (body[0] == 0) {
+        timeScale = LoadBE32(body + kVersion0TimeScaleAt);
+        duration = LoadBE32(body + kVersion0TimeScaleAt + 4);
+        if (duration == kUnknownDuration32)
+            return 0;
+    } else if (body[0] == 1 && length >= kMovieHeaderVersion1Length) {
+        timeScale = LoadBE32(body + kVersion1TimeScaleAt);
+        duration = (uint64_t{LoadBE32(body + kVersion1TimeScaleAt + 4)} << 32) |
+                   LoadBE32(body + kVersion1TimeScaleAt + 8);
+        if (duration == UINT64_MAX)
+            return 0;
+    }
+    if (timeScale != 0)
+        seconds = double(duration) / timeScale;
     return 0;
 }
 

@@ -23,6 +23,14 @@ constexpr const char* kRowLogTexts[] = {
 constexpr const char* kDamagedFileQuestion =
     "A disconnected file was found that iTunes/iPod does not want to accept. Delete the Damaged File?";
 
+// Failures of the list or its disk rather than of the file: the row fails and the file is not offered
+// for deletion as damaged.
+constexpr int kListFailures[] = {kErrorNoSpace, kErrorNotReadForSave, kErrorSignedDatabase, kErrorPodInUse};
+
+bool IsListFailure(int result) {
+    return std::find(std::begin(kListFailures), std::end(kListFailures), result) != std::end(kListFailures);
+}
+
 bool IsKeptDuplicate(const SongToolAction& row) {
     return row.kind == kToolRemoveDuplicates && row.keep == 1;
 }
@@ -135,7 +143,8 @@ int ToolActionPerformer::CarryOut(SongToolAction& row, bool& rowEnded) {
 }
 
 // A file the library will not take is no error: the user decides whether it goes. When the library
-// took a copy of its own, the found file goes; the very file the library now lists always stays.
+// took a copy of its own, the found file goes, once the list's database that names the copy is on
+// disk; the very file the library now lists always stays.
 int ToolActionPerformer::AddDisconnectedFile(const SongToolAction& row) {
     const AString& file = row.entry;
     AString musicFolder;
@@ -151,10 +160,14 @@ int ToolActionPerformer::AddDisconnectedFile(const SongToolAction& row) {
         if (result != 0 && copied && !IsSameFile(target, file))
             DeleteFoundFile(target);
     }
+    if (IsListFailure(result))
+        return result;
     if (result != 0) {
         HandleDamagedFile(file);
         return 0;
     }
+    if (const int saved = m_source.SaveAddedFiles())
+        return saved;
     if (!IsSameFile(kept, file))
         DeleteFoundFile(file);
     LogRowLine(AString("Disconnected File Added: ") + file, true);

@@ -1,18 +1,39 @@
 // libgpod, an independent reader of iPod databases, reads what the iPod's song list wrote: a song copied
 // into a music folder is a track whose file it finds, a deleted song is gone, and the playlists stay.
 #include "GpodView.h"
+#include "foundation/AProgress.h"
 #include "foundation/AString.h"
+#include "foundation/ErrorCodes.h"
+#include "library/ipod/ITunesDB.h"
 #include "library/songlists/ADirPodDB.h"
+#include "library/tags/SongFields.h"
+#include "library/tools/HeadlessToolActionPresenter.h"
+#include "library/tools/LibraryTools.h"
 #include "library/songlists/TestSongFiles.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gpod/itdb.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
+
+std::vector<char> FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(file), {});
+}
+
+size_t FileCount(const std::string& folder) {
+    size_t count = 0;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder))
+        count += item.is_regular_file() ? 1 : 0;
+    return count;
+}
 
 Itdb_Track* AddGpodTrack(Itdb_iTunesDB* db, const char* title, const char* location) {
     Itdb_Track* track = itdb_track_new();
@@ -61,6 +82,107 @@ TEST(ADirPodDBWithGpod, ItFindsTheCopiedSongAndLosesTheDeletedOne) {
     EXPECT_TRUE(copy.starts_with(drive.File("iPod_Control/Music/F"))) << copy;
     EXPECT_TRUE(std::filesystem::exists(copy)) << copy;
     EXPECT_EQ((std::map<std::string, int>{{"My iPod", 2}, {"Favourites", 1}}), view.playLists);
+}
+
+// libgpod signs the database of this model; a database written back with its old hash would be refused
+// by the iPod, so nothing is changed: no copy, no removal, no save, and the log names the model.
+TEST(ADirPodDBWithGpod, ASignedDatabaseIsLeftAsItWas) {
+    TempDir drive;
+    ASSERT_TRUE(MakeSignedPodWithGpod(drive.Path(), "MB029", "Signed"));
+    WriteSongFile(drive.File("iPod_Control/Music/F00/ZETA.mp3"), MakeMp3(SongTags("Rock", "Artist", "Album", "Zeta")));
+    ASSERT_TRUE(AddTrackWithGpod(drive.Path(), "Zeta", ":iPod_Control:Music:F00:ZETA.mp3"));
+    const std::string database = drive.File("iPod_Control/iTunes/iTunesDB");
+    const std::vector<char> signedBytes = FileBytes(database);
+    const std::string song = drive.File("new.mp3");
+    WriteSongFile(song, MakeMp3(SongTags("Jazz", "Band", "Live", "Brand New")));
+
+    AProgress progress;
+    ADirPodDB list(&progress);
+    const AString root(drive.Path());
+    ASSERT_EQ(0, list.Open(&root, 0, nullptr));
+    list.Sort(1);
+    EXPECT_EQ(kErrorSignedDatabase, list.AddSong(AString(song), nullptr));
+    EXPECT_EQ(kErrorSignedDatabase, list.DeleteFile(AString("\\Rock\\Artist\\Album\\Zeta\\mp3"), 0, 0));
+    EXPECT_EQ(0, list.SaveDatabase());
+    ITunesDB direct;
+    ASSERT_EQ(0, direct.ReadLibrary(&root, true, nullptr, nullptr));
+    EXPECT_EQ(kErrorSignedDatabase, direct.Save(nullptr));
+
+    EXPECT_EQ(signedBytes, FileBytes(database));
+    EXPECT_EQ(1u, FileCount(drive.File("iPod_Control/Music")));
+    EXPECT_TRUE(std::filesystem::exists(drive.File("iPod_Control/Music/F00/ZETA.mp3")));
+    const std::string log = progress.PendingLog().ToUtf8();
+    EXPECT_NE(std::string::npos, log.find("signed database of the iPod model B029")) << log;
+    EXPECT_EQ(1u, ReadWithGpod(drive.Path()).files.size());
+}
+
+// An m4a made by ffmpeg reaches the iPod with its movie header's length and its media data's bit rate;
+// a song whose length and bit rate the library knows goes with those.
+TEST(ADirPodDBWithGpod, AnM4aSongKeepsItsLengthAndBitRate) {
+    TempDir drive;
+    ASSERT_TRUE(MakePodWithGpod(drive.Path(), "MA147", "Timed"));
+    ADirPodDB list;
+    const AString root(drive.Path());
+    ASSERT_EQ(0, list.Open(&root, 0, nullptr));
+    const AString song(FixturePath("tags/mp4_timed.m4a"));
+    ASSERT_EQ(0, list.AddSong(song, nullptr));
+    SongFields record;
+    record.title = AString("Known Length");
+    record.duration = 7;
+    record.bitRate = 128;
+    ASSERT_EQ(0, list.CopySongToPod(song, nullptr, nullptr, &record));
+    ASSERT_EQ(0, list.SaveDatabase());
+
+    const GpodView view = ReadWithGpod(drive.Path());
+    EXPECT_EQ(5000, view.lengthsMs.at("Five Seconds"));
+    EXPECT_EQ(16, view.bitRates.at("Five Seconds"));
+    EXPECT_EQ(7000, view.lengthsMs.at("Known Length"));
+    EXPECT_EQ(128, view.bitRates.at("Known Length"));
+}
+
+class DisconnectedFilesOnPod : public testing::Test {
+protected:
+    DisconnectedFilesOnPod() {
+        LibraryTools::Install();
+        ADirSong::SetToolActionPresenter(&presenter);
+    }
+    ~DisconnectedFilesOnPod() override {
+        ADirSong::SetToolActionPresenter(nullptr);
+        ADirSong::SetLibraryTools(nullptr);
+    }
+
+    TempDir drive;
+    HeadlessToolActionPresenter presenter;
+};
+
+// Files in the iPod's music folders that no track names become songs by the iPod's own copy road; once
+// the tool says so, libgpod reads them as tracks with their files, and a second scan finds nothing.
+TEST_F(DisconnectedFilesOnPod, AddedFilesAreTracksOnDisk) {
+    ASSERT_TRUE(MakePodWithGpod(drive.Path(), "MA147", "Found"));
+    WriteSongFile(drive.File("iPod_Control/Music/F03/LOST.mp3"), MakeMp3(SongTags("Rock", "Artist", "Album", "Lost One")));
+    std::filesystem::copy_file(FixturePath("tags/mp4_timed.m4a"), drive.File("iPod_Control/Music/F05/GONE.m4a"));
+
+    AProgress progress;
+    ADirPodDB list(&progress);
+    const AString root(drive.Path());
+    ASSERT_EQ(0, list.Open(&root, 0, nullptr));
+    presenter.QueueAnswers({true});
+    ASSERT_EQ(0, list.ScanDisconnectedFiles(1, nullptr, 1));
+    EXPECT_NE(std::string::npos, progress.PendingLog().ToUtf8().find("Disconnected File Added: "));
+
+    const GpodView view = ReadWithGpod(drive.Path());
+    ASSERT_EQ(2u, view.files.size());
+    for (const char* title : {"Lost One", "Five Seconds"}) {
+        const std::string& file = view.files.at(title);
+        EXPECT_TRUE(file.starts_with(drive.File("iPod_Control/Music/F"))) << file;
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    }
+    EXPECT_EQ(5000, view.lengthsMs.at("Five Seconds"));
+
+    ADirPodDB again(&progress);
+    ASSERT_EQ(0, again.Open(&root, 0, nullptr));
+    ASSERT_EQ(0, again.ScanDisconnectedFiles(1, nullptr, 1));
+    EXPECT_EQ(1u, presenter.Shown().size());
 }
 
 } // namespace

@@ -68,7 +68,7 @@ TEST_F(ITunesTest, TheMasterListHoldsEachSongOfTheLibraryWithItsFieldsAndBinding
     EXPECT_EQ(FieldsOf(*songs[five]),
               "Five|An Album|Some Artist|Rock||200|1999|32|1|" + std::to_string(std::filesystem::file_size(five)) +
                   "|mp3");
-    EXPECT_EQ(FieldsOf(*songs[episode]), "MP4 Title|MP4 Album|MP4 Artist|Rock|MP4 Composer|5|2004|0|0|"
+    EXPECT_EQ(FieldsOf(*songs[episode]), "MP4 Title|MP4 Album|MP4 Artist|Rock|MP4 Composer|5|2004|18|0|"
                                          + std::to_string(std::filesystem::file_size(episode)) + "|m4a");
     EXPECT_EQ(FieldsOf(*songs[untagged]).substr(0, 11), "vbr_mpeg1||");
     for (const auto& [path, song] : songs) {

@@ -323,9 +323,13 @@ TEST_F(PodDBTest, TheRecordRoundTripsButNeverReplacesTheDrivesDatabase) {
     loaded.Sort(1);
     EXPECT_EQ(Entries(list), Entries(loaded));
 
+    // Its file would go while the drive's database went on naming it.
     const AString zeta = *loaded.GetEntry(IndexOf(loaded, "Zeta"));
+    AString zetaFile;
+    ASSERT_EQ(0, loaded.GetFullPath(zeta, zetaFile, 1));
     loaded.SetKeepRemovedFiles(0);
-    ASSERT_EQ(0, loaded.DeleteFile(zeta, 1, 0));
+    EXPECT_EQ(kErrorNotReadForSave, loaded.DeleteFile(zeta, 1, 0));
+    EXPECT_TRUE(fs::exists(zetaFile.ToUtf8()));
     EXPECT_EQ(kErrorNotReadForSave, loaded.SaveDatabase());
     EXPECT_EQ(3u, TracksOnDrive(drive.Path()).size());
 

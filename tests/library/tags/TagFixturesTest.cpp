@@ -45,12 +45,16 @@ const Expected kFixtures[] = {
     {"vbr_mpeg2.mp3", u"", u"", u"", u"", u"", 0, 0, 0, 0, false, 9, 2, 0, ""},
     {"odd_chunk.aif", u"Aiff Title", u"Aiff Artist", u"Aiff Album", u"", u"", 4, 0, 0, 0, false, 0, 0,
      SongFields::kTagID3v24, ""},
+    // MP4: the movie header's length (0.3 s: 0 whole seconds) and the media data's bit rate over it.
     {"mp4_atomicparsley.m4a", u"MP4 Title", u"MP4 Artist", u"MP4 Album", u"Rock", u"MP4 Composer", 5, 1, 2,
-     2004, true, 0, 0, SongFields::kTagMP4WalkComplete, "tiny.jpg,tiny.png"},
-    {"mp4_64bit.m4a", u"Wide Title", u"Wide Artist", u"Wide Album", u"Jazz", u"", 2, 0, 0, 0, false, 0, 0,
+     2004, true, 18, 0, SongFields::kTagMP4WalkComplete, "tiny.jpg,tiny.png"},
+    {"mp4_64bit.m4a", u"Wide Title", u"Wide Artist", u"Wide Album", u"Jazz", u"", 2, 0, 0, 0, false, 18, 0,
      SongFields::kTagMP4WalkComplete, "tiny.png"},
-    {"mp4_64bit_mdat_first.m4a", u"Wide Title", u"", u"", u"", u"", 0, 0, 0, 0, false, 0, 0,
+    {"mp4_64bit_mdat_first.m4a", u"Wide Title", u"", u"", u"", u"", 0, 0, 0, 0, false, 18, 0,
      SongFields::kTagMP4WalkComplete, "tiny.png"},
+    // 5020 of 1000 a second, 10425 bytes of media data before "moov".
+    {"mp4_timed.m4a", u"Five Seconds", u"Timed Artist", u"Timed Album", u"Rock", u"", 0, 0, 0, 0, false, 16, 5,
+     SongFields::kTagMP4WalkComplete, ""},
     // 41 frames of 1024 samples at 16000 Hz: 2.6 s, 8192 bytes of frames.
     {"adts_ffmpeg.aac", u"AAC Title", u"AAC Artist", u"AAC Album", u"Jazz", u"", 4, 0, 0, 0, false, 24, 2,
      SongFields::kTagID3v24, ""},

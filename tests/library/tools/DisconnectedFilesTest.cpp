@@ -139,6 +139,42 @@ TEST_F(DisconnectedFiles, OnAnIPodOnlyItsMusicFolderIsLookedThrough) {
     EXPECT_TRUE(std::filesystem::exists(dir.File("pod/iPod_Control/Music/F01/EFGH.mp3")));
 }
 
+// A full iPod, or a database that cannot be written, is no damaged file: the row fails with that error
+// (a full disk ends performing), the found file stays and is neither asked about nor said to be added.
+TEST_F(DisconnectedFiles, AFailureOfTheIPodIsTheRowsErrorAndKeepsTheFile) {
+    const struct {
+        int addResult;
+        int saveResult;
+        int toolResult;
+    } cases[] = {{kErrorNoSpace, 0, kErrorNoSpace},
+                 {0, kErrorNoSpace, kErrorNoSpace},
+                 {0, kErrorWrite, kErrorWrite},
+                 {kErrorSignedDatabase, 0, kErrorSignedDatabase}};
+    for (const auto& c : cases) {
+        const std::string found = "pod/iPod_Control/Music/F00/EFGH.mp3";
+        std::filesystem::remove_all(dir.File("pod"));
+        std::filesystem::create_directories(dir.File("pod/iPod_Control/Music"));
+        StandInList pod(&progress, ADir::kTypePodDB);
+        const AString root = dir.Text("pod");
+        pod.SetKeepRemovedFiles(0);
+        pod.SetAskOnError(1);
+        ASSERT_EQ(pod.Open(&root, 0, CancelCallback()), 0);
+        WriteSongFile(dir.File(found), MakeMp3(SongTags("Rock", "Abba", "Gold", "Fernando")));
+        pod.addResult = c.addResult;
+        pod.saveAddedResult = c.saveResult;
+        progress.ClearLog();
+        user.alerts.clear();
+        user.QueueAnswers({1}); // "Quit operation?" No
+        presenter.QueueAnswers({true});
+        EXPECT_EQ(pod.ScanDisconnectedFiles(1, nullptr, 1), c.toolResult);
+        EXPECT_TRUE(std::filesystem::exists(dir.File(found)));
+        EXPECT_FALSE(Logged("Disconnected File Added: "));
+        EXPECT_FALSE(Logged("Disconnected Damaged File: "));
+        for (const AlertRequest& alert : user.alerts)
+            EXPECT_NE(alert.message, AString(kDamagedQuestion));
+    }
+}
+
 // A song whose file cannot be named ends the scan: its file would otherwise look disconnected.
 TEST_F(DisconnectedFiles, ASongWithoutANameableFileEndsTheScanWithItsError) {
     Open(folder);

@@ -68,6 +68,8 @@ int StandInList::AddFileToLibrary(const AString& file, AString& keptFile, const 
     const std::string name = std::filesystem::path(file.ToUtf8()).filename().string();
     if (refused.count(name))
         return kErrorITunesRefused;
+    if (addResult != 0)
+        return addResult;
     if (m_type == kTypePod || m_type == kTypePodDB) {
         AString copy = GetRootPath();
         copy.AppendPath(AString("iPod_Control/Music/F01"));

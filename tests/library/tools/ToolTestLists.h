@@ -32,6 +32,7 @@ public:
     int PlaceFileInLibrary(const AString& musicFolder, const AString& file, AString& target, uint32_t& copied,
                            const CancelCallback& callback) override;
     int AddFileToLibrary(const AString& file, AString& keptFile, const CancelCallback& callback) override;
+    int SaveAddedFiles() override { return saveAddedResult; }
 
     // Songs are named by their title level.
     std::string TitleOf(const AString& entry) const;
@@ -46,6 +47,8 @@ public:
     std::set<std::string> refused; // file names the library does not take
     std::string placeFolder;       // the library's own layout
     AString keptFileOverride;      // the file the library says it keeps, when not the added one
+    int addResult = 0;             // when not 0: what adding any file answers, with nothing added
+    int saveAddedResult = 0;       // what writing the added files answers
 
 private:
     uint32_t m_type;
