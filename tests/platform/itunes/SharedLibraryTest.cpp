@@ -128,7 +128,7 @@ TEST_F(SharedLibraryTest, AChangeThatCannotGetTheLockFailsAndChangesNothing) {
 
 TEST_F(SharedLibraryTest, ASaveRemovesWhatAKilledSaveLeftBehind) {
     NewPlaylist(u"First");
-    const std::string leftover = folder.File("iTunes/.iTunes Music Library.xml.partAbC123");
+    const std::string leftover = folder.File("iTunes/.iTunes Music Library.xml.orvantis-AbC123.tmp");
     WriteText(leftover, "half a library");
     NewPlaylist(u"Second");
     EXPECT_FALSE(std::filesystem::exists(leftover));
