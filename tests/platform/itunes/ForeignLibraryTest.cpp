@@ -5,6 +5,7 @@
 
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fcntl.h>
 #include <spawn.h>
@@ -117,6 +118,29 @@ TEST_F(ForeignLibraryTest, AChangedPlaylistKeepsWhatItNamesThatIsNoTrackHere) {
                                   report),
               0)
         << report;
+}
+
+// A deleted song leaves no item behind in any playlist, the library's included: neither one that
+// "Mix" names twice, nor the shown one of a repeated Track ID, whose places the other track of that id
+// would take at the next reading. Items that named no track go back as they were read.
+TEST_F(ForeignLibraryTest, ADeletedSongLeavesNoItemBehind) {
+    const std::string before = KeptOriginal();
+    ASSERT_EQ(TrackWithID(101)->Delete(), Status::Ok);
+    ASSERT_EQ(TrackWithID(kRepeatedID)->Delete(), Status::Ok);
+    std::string report;
+    EXPECT_EQ(CompareWithPlistlib(before, LibraryFile(), {"--deleted", "101", "140"}, report), 0) << report;
+
+    ITunesInstance again(MakeSetup());
+    std::shared_ptr<Application> second;
+    ASSERT_EQ(Application::Create(again, second), Status::Ok);
+    std::swap(app, second);
+    EXPECT_EQ(NamesOf(*NamedPlaylist(u"Mix")), (std::vector<std::u16string>{u"Song 30 & <more>", u"Song 5 & <more>"}));
+    const std::vector<std::u16string> library = NamesOf(*LibraryPlaylist());
+    EXPECT_EQ(std::count(library.begin(), library.end(), u"Song 64 & <more>"), 1)
+        << "the other track of the repeated id is a song of its own, once";
+    EXPECT_EQ(std::count(library.begin(), library.end(), u"Song 1 & <more>"), 0);
+    EXPECT_EQ(std::count(library.begin(), library.end(), u"Song 40 & <more>"), 0);
+    std::swap(app, second);
 }
 
 TEST_F(ForeignLibraryTest, ALibraryReadAgainAfterTheSaveShowsTheSame) {
