@@ -34,13 +34,9 @@ size_t Count(const std::string& text, const std::string& piece) {
     return count;
 }
 
-// Runs the independent comparison of two library files; its findings go into `report`.
-int CompareWithPlistlib(const std::string& before, const std::string& after, std::vector<std::string> options,
-                        std::string& report) {
-    const std::string script = FixturePath("../platform/itunes/compare_library_files.py");
-    const std::string output = after + ".report";
-    std::vector<std::string> words = {"python3", script, before, after};
-    words.insert(words.end(), options.begin(), options.end());
+// Runs python3 with the words; what it prints goes into `report` (through the file `output`).
+int RunPython(std::vector<std::string> words, const std::string& output, std::string& report) {
+    words.insert(words.begin(), "python3");
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -57,6 +53,14 @@ int CompareWithPlistlib(const std::string& before, const std::string& after, std
     waitpid(child, &status, 0);
     report = ReadWhole(output);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the independent comparison of two library files; its findings go into `report`.
+int CompareWithPlistlib(const std::string& before, const std::string& after, std::vector<std::string> options,
+                        std::string& report) {
+    std::vector<std::string> words = {FixturePath("../platform/itunes/compare_library_files.py"), before, after};
+    words.insert(words.end(), options.begin(), options.end());
+    return RunPython(words, after + ".report", report);
 }
 
 class ForeignLibraryTest : public StandInFixture {
@@ -141,6 +145,27 @@ TEST_F(ForeignLibraryTest, ADeletedSongLeavesNoItemBehind) {
     EXPECT_EQ(std::count(library.begin(), library.end(), u"Song 1 & <more>"), 0);
     EXPECT_EQ(std::count(library.begin(), library.end(), u"Song 40 & <more>"), 0);
     std::swap(app, second);
+}
+
+// Control characters other than tab and line breaks, and U+FFFF, cannot stand in XML 1.0, not even as
+// references: they are left out, so that plistlib's strict parser reads the whole file.
+TEST_F(ForeignLibraryTest, TagsHoldingWhatXmlForbidsLeaveTheFileReadable) {
+    const std::shared_ptr<Track> track = TrackWithID(105);
+    ASSERT_EQ(track->SetText(TextField::Name, u"Bell\u0007Ring"), Status::Ok);
+    ASSERT_EQ(track->SetText(TextField::Artist, u"\u001b[1mBold\u001b[0m"), Status::Ok);
+    ASSERT_EQ(track->SetText(TextField::Album, u"Tab\tand\nline\rbreaks"), Status::Ok);
+    ASSERT_EQ(track->SetText(TextField::Comment, u"Not\uffffa character\ufffe"), Status::Ok);
+    ASSERT_EQ(NamedPlaylist(u"Other")->SetName(u"Other\u0001\u001f"), Status::Ok);
+
+    const char* const script =
+        "import json, plistlib, sys\n"
+        "library = plistlib.load(open(sys.argv[1], 'rb'))\n"
+        "track = library['Tracks']['105']\n"
+        "names = [track[key] for key in ('Name', 'Artist', 'Album', 'Comments')]\n"
+        "print(json.dumps(names + [library['Playlists'][2]['Name']]))\n";
+    std::string report;
+    ASSERT_EQ(RunPython({"-c", script, LibraryFile()}, folder.File("plistlib.out"), report), 0) << report;
+    EXPECT_EQ(report, "[\"BellRing\", \"[1mBold[0m\", \"Tab\\tand\\nline\\rbreaks\", \"Nota character\", \"Other\"]\n");
 }
 
 TEST_F(ForeignLibraryTest, ALibraryReadAgainAfterTheSaveShowsTheSame) {
