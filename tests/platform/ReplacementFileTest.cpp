@@ -3,10 +3,10 @@
 #include "platform/files/NativeFiles.h"
 #include "platform/text/TextCodec.h"
 #include "support/DiskSyncProbe.h"
+#include "support/FileAttributeTools.h"
 #include "support/TempDir.h"
 
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -342,51 +342,14 @@ TEST(ReplacementFile, TheReplacedFileKeepsItsOwnerAndGroup) {
     }
 }
 
-namespace {
-
-// What an outside tool prints, or sets; the test fails when the tool fails (packages "acl", "attr").
-std::string Shell(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << command;
-        return output;
-    }
-    char buffer[512];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, got);
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return output;
-}
-
-std::string Quoted(const std::string& path) {
-    return "'" + path + "'";
-}
-
-// The access control list and the extended attributes of a file as getfacl and getfattr print them,
-// without the file's name.
-std::string AttributesOf(const std::string& path) {
-    return Shell("getfacl --omit-header " + Quoted(path)) +
-           Shell("getfattr --dump --match=- --absolute-names " + Quoted(path) + " | sed 1d");
-}
-
-void GiveAttributes(const std::string& path) {
-    Shell("setfacl -m u:nobody:r " + Quoted(path));
-    Shell("setfattr -n user.rating -v 5 " + Quoted(path));
-    Shell("setfattr -n user.origin -v 'ripped from a CD' " + Quoted(path));
-}
-
-} // namespace
-
 // A song at 0600 that one more user may read keeps that entry (and no group bit comes with it), and
 // its extended attributes stay.
 TEST(ReplacementFile, ANewVersionKeepsTheAccessListAndAttributesOfTheFileItReplaces) {
     TempDir dir;
     const std::string target = dir.File("song.mp3");
     WriteText(target, "old");
-    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
-    GiveAttributes(target);
-    const std::string before = AttributesOf(target);
+    GiveAccessListAndAttributes(target);
+    const std::string before = AccessListAndAttributesOf(target);
     ASSERT_NE(before.find("user:nobody:r--"), std::string::npos) << before;
     ASSERT_NE(before.find("user.rating"), std::string::npos) << before;
 
@@ -395,7 +358,7 @@ TEST(ReplacementFile, ANewVersionKeepsTheAccessListAndAttributesOfTheFileItRepla
     ASSERT_TRUE(WriteAll(replacement.File(), "new"));
     ASSERT_TRUE(replacement.PutInPlace(3));
     EXPECT_EQ(TextOf(target), "new");
-    EXPECT_EQ(AttributesOf(target), before);
+    EXPECT_EQ(AccessListAndAttributesOf(target), before);
     EXPECT_EQ(StatusOf(target).st_mode & 07777, 0640u) << "the group bits stand for the list's mask";
 }
 
@@ -403,15 +366,14 @@ TEST(ReplacementFile, ANewVersionKeepsTheAccessListAndAttributesOfTheFileItRepla
 TEST(ReplacementFile, ACopyTakesTheAccessListAndAttributesOfItsSource) {
     TempDir dir;
     WriteText(dir.File("source"), "new");
-    ASSERT_EQ(chmod(dir.File("source").c_str(), 0600), 0);
-    GiveAttributes(dir.File("source"));
+    GiveAccessListAndAttributes(dir.File("source"));
     WriteText(dir.File("song.mp3"), "old");
-    Shell("setfattr -n user.stale -v 1 " + Quoted(dir.File("song.mp3")));
+    SetAttribute(dir.File("song.mp3"), "user.stale", "1");
 
     ASSERT_EQ(nativefiles::CopyFileReplacing(dir.File("source"), dir.File("song.mp3"), {}),
               nativefiles::CopyOutcome::Copied);
     EXPECT_EQ(TextOf(dir.File("song.mp3")), "new");
-    EXPECT_EQ(AttributesOf(dir.File("song.mp3")), AttributesOf(dir.File("source")));
+    EXPECT_EQ(AccessListAndAttributesOf(dir.File("song.mp3")), AccessListAndAttributesOf(dir.File("source")));
 }
 
 // A writer without the right to set an attribute of the old file (security.* needs a privilege) still
@@ -424,14 +386,13 @@ TEST(ReplacementFile, AnAttributeTheWriterMayNotSetIsLeftOutNeverTheReplace) {
     TempDir dir;
     const std::string target = dir.File("song.mp3");
     WriteText(target, "old");
-    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
-    GiveAttributes(target);
-    Shell("setfattr -n security.orvantis.test -v 1 " + Quoted(target));
-    Shell("setfattr -n trusted.orvantis.test -v 1 " + Quoted(target));
+    GiveAccessListAndAttributes(target);
+    SetAttribute(target, "security.orvantis.test", "1");
+    SetAttribute(target, "trusted.orvantis.test", "1");
     ASSERT_EQ(chown(dir.Path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(chown(target.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    const std::string userAttributes = Shell("getfattr --dump --absolute-names " + Quoted(target) + " | sed 1d");
-    const std::string list = Shell("getfacl --omit-header " + Quoted(target));
+    const std::string userAttributes = UserAttributesOf(target);
+    const std::string list = AccessListOf(target);
 
     const pid_t writer = fork();
     if (writer == 0) {
@@ -447,7 +408,7 @@ TEST(ReplacementFile, AnAttributeTheWriterMayNotSetIsLeftOutNeverTheReplace) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(TextOf(target), "new");
-    EXPECT_EQ(Shell("getfattr --dump --absolute-names " + Quoted(target) + " | sed 1d"), userAttributes);
-    EXPECT_EQ(Shell("getfacl --omit-header " + Quoted(target)), list);
+    EXPECT_EQ(UserAttributesOf(target), userAttributes);
+    EXPECT_EQ(AccessListOf(target), list);
     EXPECT_EQ(StatusOf(target).st_uid, nobody->pw_uid);
 }
