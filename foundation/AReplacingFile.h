@@ -1,8 +1,9 @@
 #pragma once
 // Writes a new version of a file beside it under a temporary name; Commit syncs it, checks its length
 // and renames it over the target. Until Commit the old file stays as it was, and a replacement that
-// is never committed is removed. The new version keeps the old one's mode, and its owner and group
-// where the writer may set them; through a symbolic link the file it ends at is replaced.
+// is never committed is removed. The new version keeps the old one's mode, access control list and
+// extended attributes, and its owner and group, where the writer may set them; through a symbolic
+// link the file it ends at is replaced.
 
 #include "foundation/AFile.h"
 #include "platform/files/ReplacementFile.h"

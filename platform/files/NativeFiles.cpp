@@ -18,8 +18,14 @@
 namespace nativefiles {
 namespace {
 
-constexpr std::string_view kTemporaryInfix = ".part";
+// Our temporary files are named "." + the target's name + kTemporaryMark + six letters or digits +
+// kTemporarySuffix: a form that no user's file has by chance, so that only ours are hidden and cleaned.
+constexpr std::string_view kTemporaryMark = ".orvantis-";
 constexpr std::string_view kTemporaryUniquePart = "XXXXXX";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr size_t kTemporaryTail = kTemporaryMark.size() + kTemporaryUniquePart.size() + kTemporarySuffix.size();
+// The longest file name the filesystems take (bytes on most, UTF-16 units on FAT).
+constexpr size_t kLongestName = 255;
 // A cleaner that took the lock of a new file first removes it; the writer then makes another.
 constexpr int kTemporaryAttempts = 8;
 // As many links as the kernel follows in one path before it gives up.
@@ -106,11 +112,24 @@ template <typename Visit> bool VisitNames(const std::string& folder, Visit visit
     }
 }
 
-std::string TemporaryPrefixOf(const std::string& target) {
+// The target's name as the temporary's name repeats it: shortened, at a character's start, where the
+// whole name would be too long for the filesystem.
+std::string_view NamePartOf(std::string_view name) {
+    constexpr size_t kRoom = kLongestName - 1 - kTemporaryTail;
+    if (name.size() <= kRoom)
+        return name;
+    size_t end = kRoom;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr(0, end);
+}
+
+std::string TemporaryPatternOf(const std::string& target) {
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "." + a temporary string.
-    std::string prefix = ".";
-    prefix.append(BaseName(target)).append(kTemporaryInfix);
-    return prefix;
+    std::string pattern = ParentOf(target);
+    pattern.append("/.").append(NamePartOf(BaseName(target))).append(kTemporaryMark);
+    pattern.append(kTemporaryUniquePart).append(kTemporarySuffix);
+    return pattern;
 }
 
 bool SameInode(const struct stat& a, const struct stat& b) {
@@ -131,9 +150,18 @@ void RemoveIfUnclaimed(const std::string& path) {
         unlink(path.c_str());
 }
 
-// The closed copy gets the source's times and mode, and goes in place of `to`.
+// Access and modification times of `from` go to `to`.
+bool CopyTimes(const std::string& from, const std::string& to) {
+    struct stat info {};
+    if (stat(from.c_str(), &info) != 0)
+        return false;
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    return utimensat(AT_FDCWD, to.c_str(), times, 0) == 0;
+}
+
+// The closed copy gets the source's times, and goes in place of `to`.
 CopyOutcome PutInPlace(const std::string& from, ReplacementFile& copy, uint64_t size, bool sync) {
-    if (!CopyTimesAndMode(from, copy.TemporaryPath()))
+    if (!CopyTimes(from, copy.TemporaryPath()))
         return CopyOutcome::TimesFailed;
     return copy.PutInPlace(size, sync) ? CopyOutcome::Copied : CopyOutcome::WriteFailed;
 }
@@ -230,17 +258,6 @@ bool SetModifiedTime(const std::string& path, int64_t unixSeconds) {
     return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
-bool CopyTimesAndMode(const std::string& from, const std::string& to) {
-    struct stat info {};
-    if (stat(from.c_str(), &info) != 0)
-        return false;
-    const struct timespec times[2] = {info.st_atim, info.st_mtim};
-    const bool timesSet = utimensat(AT_FDCWD, to.c_str(), times, 0) == 0;
-    // Some filesystems (FAT) cannot keep modes; the times are what matters.
-    chmod(to.c_str(), info.st_mode & 07777);
-    return timesSet;
-}
-
 CopyOutcome CopyFileReplacing(const std::string& from, const std::string& to, const CopyControl& control) {
     FileDescriptor source(open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (!source.IsOpen())
@@ -248,8 +265,9 @@ CopyOutcome CopyFileReplacing(const std::string& from, const std::string& to, co
     struct stat info {};
     if (fstat(source.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return CopyOutcome::SourceOpenFailed;
+    // The copy is the source's: it takes its mode and attributes, and the target's owner.
     ReplacementFile copy;
-    if (!copy.Begin(to))
+    if (!copy.Begin(to, from))
         return CopyOutcome::TargetOpenFailed;
     const auto size = static_cast<uint64_t>(info.st_size);
     // Reserving the whole length at once spares the filesystem growing the file chunk by chunk; where
@@ -326,21 +344,20 @@ bool ListDirectoryWithStatus(const std::string& path, std::vector<DirectoryEntry
 }
 
 bool IsTemporaryName(std::string_view name) {
-    constexpr size_t kTail = kTemporaryInfix.size() + kTemporaryUniquePart.size();
-    if (name.size() < 2 + kTail || !name.starts_with('.'))
+    if (name.size() < 2 + kTemporaryTail || !name.starts_with('.') || !name.ends_with(kTemporarySuffix))
         return false;
-    const std::string_view tail = name.substr(name.size() - kTail);
-    return tail.starts_with(kTemporaryInfix) &&
-           std::all_of(tail.begin() + static_cast<ptrdiff_t>(kTemporaryInfix.size()), tail.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    const std::string_view tail = name.substr(name.size() - kTemporaryTail);
+    const std::string_view unique = tail.substr(kTemporaryMark.size(), kTemporaryUniquePart.size());
+    return tail.starts_with(kTemporaryMark) && std::all_of(unique.begin(), unique.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0;
+           });
 }
 
 FileDescriptor CreateTemporaryBeside(const std::string& target, std::string& temporaryPath) {
-    const std::string pattern =
-        ParentOf(target) + "/" + TemporaryPrefixOf(target) + std::string(kTemporaryUniquePart);
+    const std::string pattern = TemporaryPatternOf(target);
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
         std::string path = pattern;
-        FileDescriptor file(mkostemp(path.data(), O_CLOEXEC));
+        FileDescriptor file(mkostemps(path.data(), static_cast<int>(kTemporarySuffix.size()), O_CLOEXEC));
         if (!file.IsOpen())
             return file;
         // Where the filesystem has no locks the file goes unclaimed, and no cleaner can claim it either.

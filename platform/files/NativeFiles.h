@@ -49,8 +49,6 @@ MoveResult MoveNoReplace(const std::string& from, const std::string& to);
 bool RenameOver(const std::string& from, const std::string& to);
 
 bool SetModifiedTime(const std::string& path, int64_t unixSeconds);
-// Access and modification times and the permission bits of `from` go to `to`.
-bool CopyTimesAndMode(const std::string& from, const std::string& to);
 
 enum class CopyOutcome {
     Copied,
@@ -70,7 +68,8 @@ struct CopyControl {
     bool sync = true; // false: the caller flushes the whole volume before it relies on the copy
 };
 // Copies `from` into a new file beside `to` and renames it over `to` only when the copy is whole and
-// synced, with the source's times and mode: a failed or stopped copy leaves `to` as it was.
+// synced, with the source's times, mode, access control list and extended attributes (and the owner of
+// the file it replaces): a failed or stopped copy leaves `to` as it was.
 CopyOutcome CopyFileReplacing(const std::string& from, const std::string& to, const CopyControl& control);
 
 bool GetFreeSpace(const std::string& path, uint64_t& bytes);
@@ -92,7 +91,9 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
 bool ListDirectoryWithStatus(const std::string& path, std::vector<DirectoryEntry>& entries,
                              Listing listing = Listing::Everything);
 
-// Whether a file name has the form of our temporary files: "." + a name + ".part" + six letters or digits.
+// Whether a file name has the form of our temporary files, which no user's file has by chance:
+// "." + a name + ".orvantis-" + six letters or digits + ".tmp". Only files of this form are left out of
+// listings and removed as a killed writer's.
 bool IsTemporaryName(std::string_view name);
 // Creates a new empty file beside `target` under a unique temporary name and locks it: while a
 // descriptor of it stays open (this one or a duplicate), the file counts as in use. The descriptor is

@@ -1,5 +1,6 @@
 #include "platform/files/ReplacementFile.h"
 
+#include "platform/files/FileAttributes.h"
 #include "platform/files/NativeFiles.h"
 
 #include <sys/stat.h>
@@ -9,21 +10,19 @@ namespace nativefiles {
 
 namespace {
 
-// The new file is the old one's next version: whoever could read the old one reads it. Only a
-// privileged writer may hand a file to another owner; any other keeps what it may.
-void TakeOwnerAndMode(int descriptor, const std::string& oldFile) {
+// The new file is the old one's next version: it stays its owner's. Only a privileged writer may hand
+// a file to another owner; any other keeps what it may.
+void TakeOwner(int descriptor, const std::string& oldFile) {
     struct stat old {};
     if (stat(oldFile.c_str(), &old) != 0)
         return;
     if (fchown(descriptor, old.st_uid, old.st_gid) != 0)
         (void)!fchown(descriptor, static_cast<uid_t>(-1), old.st_gid);
-    // Some filesystems (FAT) keep no modes.
-    fchmod(descriptor, old.st_mode & 07777);
 }
 
 } // namespace
 
-bool ReplacementFile::Begin(const std::string& target) {
+bool ReplacementFile::Begin(const std::string& target, const std::string& model) {
     Drop();
     std::string replaced;
     if (!FollowLinks(target, replaced))
@@ -37,7 +36,9 @@ bool ReplacementFile::Begin(const std::string& target) {
         Drop();
         return false;
     }
-    TakeOwnerAndMode(m_file.Get(), replaced);
+    // The owner first: a change of owner clears some attributes and mode bits.
+    TakeOwner(m_file.Get(), replaced);
+    CopyPermissionsAndAttributes(model.empty() ? replaced : model, m_file.Get());
     m_target = replaced;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/itunes/FileForm.h"
 
+#include "platform/text/TextCodec.h"
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -10,8 +12,41 @@ namespace {
 constexpr char kNumbered = '\x01';
 constexpr char kSpelled = '\x02';
 
+// Line breaks too, so that a value keeps to its line.
 bool NeedsReference(char c) {
-    return c == '&' || c == '<' || c == '>' || (static_cast<unsigned char>(c) < 0x20 && c != '\t');
+    return c == '&' || c == '<' || c == '>' || c == '\n' || c == '\r';
+}
+
+// How many bytes at `at` make a character that XML 1.0 does not allow, even as a reference (0 for one
+// it allows): a control character other than tab, line feed and carriage return, U+FFFE or U+FFFF.
+size_t ForbiddenLength(std::string_view text, size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20)
+        return byte == '\t' || byte == '\n' || byte == '\r' ? 0 : 1;
+    if (byte != 0xEF)
+        return 0;
+    const std::string_view rest = text.substr(at);
+    return rest.starts_with("\xEF\xBF\xBE") || rest.starts_with("\xEF\xBF\xBF") ? 3 : 0;
+}
+
+// Valid UTF-8 as an element's text.
+void AppendValidText(std::string& out, std::string_view text) {
+    size_t plain = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t forbidden = ForbiddenLength(text, i);
+        if (forbidden == 0 && !NeedsReference(text[i]))
+            continue;
+        out.append(text.substr(plain, i - plain));
+        if (forbidden == 0) {
+            char digits[4];
+            const auto end =
+                std::to_chars(digits, digits + sizeof digits, int(static_cast<unsigned char>(text[i]))).ptr;
+            out.append("&#").append(digits, end).append(";");
+        }
+        i += std::max<size_t>(forbidden, 1) - 1;
+        plain = i + 1;
+    }
+    out.append(text.substr(plain));
 }
 
 bool IsEmptyElement(std::string_view element) {
@@ -68,17 +103,11 @@ std::string_view FileForm::TakeText(std::string_view pairs, size_t& at) {
 }
 
 void AppendPlistText(std::string& out, std::string_view text) {
-    size_t plain = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!NeedsReference(text[i]))
-            continue;
-        char digits[4];
-        const auto end =
-            std::to_chars(digits, digits + sizeof digits, int(static_cast<unsigned char>(text[i]))).ptr;
-        out.append(text.substr(plain, i - plain)).append("&#").append(digits, end).append(";");
-        plain = i + 1;
+    if (textcodec::IsValidUtf8(text)) {
+        AppendValidText(out, text);
+        return;
     }
-    out.append(text.substr(plain));
+    AppendValidText(out, textcodec::EncodeUtf8(textcodec::DecodeUtf8(text)));
 }
 
 void AppendPlistValue(std::string& out, PlistValue value) {

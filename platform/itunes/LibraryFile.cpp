@@ -897,10 +897,29 @@ void WritePlaylistKey(LineWriter& writer, int depth, PlaylistKey key, const Play
     }
 }
 
+// The tracks that a playlist item of the file may name: those the file held when it was read, deleted
+// since or not, and those the model holds now. An item naming none of them is shown to nobody and goes
+// back as it was read; an item of a deleted track goes with its track.
+class HeldTracks {
+public:
+    HeldTracks(const LibraryHeader& header, const MediaModel& model) : m_model(model) {
+        m_read.reserve(header.tracks.size());
+        for (const TrackSlot& slot : header.tracks) {
+            if (slot.trackID != 0)
+                m_read.insert(slot.trackID);
+        }
+    }
+    bool Contains(int32_t id) const { return m_read.contains(id) || m_model.FindTrack(id); }
+
+private:
+    const MediaModel& m_model;
+    std::unordered_set<int32_t> m_read;
+};
+
 // The items of a changed playlist that the file held, with the items the stand-in does not show (they
 // name no track it holds) kept as read, each after the item of a held track that it followed.
 void WriteItemsKeepingUnheld(LineWriter& writer, int depth, const PlaylistRecord& playlist,
-                             const MediaModel& model) {
+                             const HeldTracks& held) {
     struct Unheld {
         size_t afterRead; // how many items of held tracks stood before it
         std::string lines;
@@ -911,7 +930,7 @@ void WriteItemsKeepingUnheld(LineWriter& writer, int depth, const PlaylistRecord
         if (key != Key(PlaylistKey::Items))
             return;
         ForEachItem(value.content, [&](pugi::xml_node item, std::optional<int32_t> id) {
-            if (id && model.FindTrack(*id)) {
+            if (id && held.Contains(*id)) {
                 readIDs.push_back(*id);
                 return;
             }
@@ -964,17 +983,17 @@ void WriteItemsKeepingUnheld(LineWriter& writer, int depth, const PlaylistRecord
     writer.Line(depth, "</array>");
 }
 
-void WritePlaylist(LineWriter& writer, const PlaylistRecord& playlist, const MediaModel& model) {
+void WritePlaylist(LineWriter& writer, const PlaylistRecord& playlist, const HeldTracks& held) {
     constexpr int depth = 3;
     if (playlist.form.Empty()) {
         for (size_t k = 0; k < std::size(kPlaylistKeys); ++k)
             WritePlaylistKey(writer, depth, static_cast<PlaylistKey>(k), playlist);
         return;
     }
-    // The playlist as read, with the items the stand-in shows of it.
+    // The playlist as read, with the items of the tracks the file held.
     PlaylistRecord read;
     ReadPlaylistForm(playlist.form, read);
-    std::erase_if(read.items, [&model](const PlaylistItem& item) { return !model.FindTrack(item.trackID); });
+    std::erase_if(read.items, [&held](const PlaylistItem& item) { return !held.Contains(item.trackID); });
     const auto raw = [&](std::string_view key, PlistValue value) { WriteHeldPlaylistPair(writer, depth, key, value); };
     if (read.SameValues(playlist)) {
         playlist.form.ForEach(raw);
@@ -988,16 +1007,16 @@ void WritePlaylist(LineWriter& writer, const PlaylistRecord& playlist, const Med
     const auto write = [&](size_t k) {
         const auto key = static_cast<PlaylistKey>(k);
         if (key == PlaylistKey::Items)
-            WriteItemsKeepingUnheld(writer, depth, playlist, model);
+            WriteItemsKeepingUnheld(writer, depth, playlist, held);
         else
             WritePlaylistKey(writer, depth, key, playlist);
     };
     WriteHeldDict(playlist.form, kPlaylistKeys, changed, write, raw);
 }
 
-void WritePlaylistEntry(LineWriter& writer, const PlaylistRecord& playlist, const MediaModel& model) {
+void WritePlaylistEntry(LineWriter& writer, const PlaylistRecord& playlist, const HeldTracks& held) {
     writer.Line(2, "<dict>");
-    WritePlaylist(writer, playlist, model);
+    WritePlaylist(writer, playlist, held);
     writer.Line(2, "</dict>");
 }
 
@@ -1006,6 +1025,7 @@ void WritePlaylists(LineWriter& writer, const LibraryHeader& header, const Media
     writer.Key(1, Key(TopKey::Playlists));
     writer.Line(0, "");
     writer.Line(1, "<array>");
+    const HeldTracks held(header, model);
     std::vector<const PlaylistRecord*> atPlace(header.playlists.size(), nullptr);
     for (const PlaylistRecord& playlist : model.Playlists()) {
         if (playlist.form.place < atPlace.size())
@@ -1015,11 +1035,11 @@ void WritePlaylists(LineWriter& writer, const LibraryHeader& header, const Media
         if (!header.playlists[place].empty())
             writer.Line(2, header.playlists[place]);
         else if (atPlace[place])
-            WritePlaylistEntry(writer, *atPlace[place], model);
+            WritePlaylistEntry(writer, *atPlace[place], held);
     }
     for (const PlaylistRecord& playlist : model.Playlists()) {
         if (playlist.form.place >= atPlace.size())
-            WritePlaylistEntry(writer, playlist, model);
+            WritePlaylistEntry(writer, playlist, held);
     }
     writer.Line(1, "</array>");
 }

@@ -7,7 +7,8 @@
 // file gave it (FileForm): what did not change is written back as it was read, keys in their order;
 // what changed is written anew in its place. What the stand-in cannot hold (a track without a usable
 // Track ID, a second track of one Track ID, a Track ID above 2^31-1, an entry that is no dict, an item
-// naming no track held) is kept as read, in its place, and shown to nobody. Nesting is walked without
+// naming no track the file held) is kept as read, in its place, and shown to nobody; an item of a track
+// deleted since goes with its track. Nesting is walked without
 // recursion, so no depth of another program's values can exhaust the stack.
 
 #include "platform/itunes/MediaModel.h"

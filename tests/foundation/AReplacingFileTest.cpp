@@ -3,11 +3,13 @@
 
 #include "foundation/AReplacingFile.h"
 #include "foundation/ErrorCodes.h"
+#include "support/FileAttributeTools.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -91,4 +93,25 @@ TEST(AReplacingFile, ASongOfAnotherOwnerStaysThatOwnersAndReadableToIt) {
     EXPECT_EQ(info.st_gid, kOtherGroup);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
     EXPECT_TRUE(ReadableBy(kOtherOwner, kOtherGroup, song));
+}
+
+// A song at 0600 that its access list lets "nobody" read: after a tag is written, nobody still reads
+// it, its group still does not, and its extended attributes stay.
+TEST(AReplacingFile, ASongKeepsItsAccessListAndExtendedAttributes) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a privileged test can read as another user";
+    const struct passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    const std::string song = dir.File("song.mp3");
+    WriteText(song, "old");
+    ASSERT_EQ(chown(song.c_str(), kOtherOwner, kOtherGroup), 0);
+    GiveAccessListAndAttributes(song);
+    const std::string before = AccessListAndAttributesOf(song);
+
+    ASSERT_EQ(Replace(song, "new"), 0);
+    EXPECT_EQ(AccessListAndAttributesOf(song), before);
+    EXPECT_TRUE(ReadableBy(nobody->pw_uid, nobody->pw_gid, song));
+    EXPECT_FALSE(ReadableBy(kOtherOwner + 1, kOtherGroup, song)) << "no read bit for the group";
 }

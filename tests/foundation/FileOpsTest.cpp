@@ -196,7 +196,7 @@ TEST(FileOps, ACopyFirstClearsWhatKilledCopiesOfItsTargetLeft) {
     TempDir dir;
     WriteText(dir.File("song.mp3"), "new");
     WriteText(dir.File("old.mp3"), "old");
-    WriteText(dir.File(".old.mp3.partAAAAAA"), "a copy that was killed");
+    WriteText(dir.File(".old.mp3.orvantis-AAAAAA.tmp"), "a copy that was killed");
     EXPECT_EQ(CopyFileChecked(dir.Text("song.mp3"), dir.Text("old.mp3"), false), 0);
     std::vector<nativefiles::DirectoryEntry> entries;
     ASSERT_TRUE(nativefiles::ListDirectory(dir.Path(), entries));

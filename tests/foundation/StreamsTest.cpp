@@ -160,10 +160,10 @@ TEST(AReplacingFile, ReadOnlyTargetNeedsForceAndStaysReadOnly) {
 TEST(AReplacingFile, ClearsLeftoversAndReportsAFailedFolderFlush) {
     TempDir dir;
     WriteText(dir.File("db"), "old");
-    WriteText(dir.File(".db.partAAAAAA"), "left by a save that was killed");
+    WriteText(dir.File(".db.orvantis-AAAAAA.tmp"), "left by a save that was killed");
     AReplacingFile file;
     ASSERT_EQ(file.Begin(dir.Text("db"), false), 0);
-    EXPECT_FALSE(nativefiles::GetStatus(dir.File(".db.partAAAAAA")).exists);
+    EXPECT_FALSE(nativefiles::GetStatus(dir.File(".db.orvantis-AAAAAA.tmp")).exists);
     EXPECT_EQ(file.Write("new", 3), 0);
     DiskSyncProbe probe;
     probe.FailFolderFlushes();

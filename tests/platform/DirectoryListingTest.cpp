@@ -15,7 +15,7 @@ TEST(DirectoryListing, EachEntrysStatusIsWhatItsPathTells) {
     TempDir dir;
     WriteText(dir.File("song.mp3"), "twelve bytes");
     WriteText(dir.File(".hidden.mp3"), "x");
-    WriteText(dir.File(".song.mp3.partAbC123"), "left over");
+    WriteText(dir.File(".song.mp3.orvantis-AbC123.tmp"), "left over");
     fs::create_directory(dir.File("album"));
     fs::create_symlink("album", dir.File("link to album"));
     fs::create_symlink("song.mp3", dir.File("link to song"));

@@ -120,8 +120,8 @@ TEST(PrivateProfile, LeavesFilesItCannotWriteAlone) {
 
 TEST(PrivateProfile, RemovesTheLeftoversOfWritersThatAreGone) {
     TempDir dir;
-    const std::string stale = dir.File(".up.ini.partAAAAAA");
-    const std::string other = dir.File(".other.ini.partCCCCCC");
+    const std::string stale = dir.File(".up.ini.orvantis-AAAAAA.tmp");
+    const std::string other = dir.File(".other.ini.orvantis-CCCCCC.tmp");
     for (const std::string& path : {stale, other})
         WriteText(path, "half");
     nativefiles::ReplacementFile inUse;

@@ -1,13 +1,17 @@
 #include "platform/files/ReplacementFile.h"
 
 #include "platform/files/NativeFiles.h"
+#include "platform/text/TextCodec.h"
 #include "support/DiskSyncProbe.h"
+#include "support/FileAttributeTools.h"
 #include "support/TempDir.h"
 
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -117,6 +121,8 @@ TEST(ReplacementFile, TemporariesOfAKilledWriterGoWhenTheTargetIsNextReplaced) {
     EXPECT_EQ(TextOf(target), "old");
 }
 
+// Only our own mark makes a temporary: a user's hidden files that merely look like one (of the form
+// this program once used among them) are listed and kept.
 TEST(ReplacementFile, OnlyUnclaimedFilesNamedAsTemporariesGo) {
     TempDir dir;
     const std::string target = dir.File("song.mp3");
@@ -124,32 +130,68 @@ TEST(ReplacementFile, OnlyUnclaimedFilesNamedAsTemporariesGo) {
         std::string name;
         bool removed;
     } cases[] = {
-        {".song.mp3.partA1b2C3", true}, // left by a writer that held no lock
-        {".other.mp3.partAAAAAA", true},
-        {".song.mp3.partAAAAAAA", false},
-        {"..partAAAAAA", false},
-        {".song.mp3.part.AAAAA", false},
-        {".partAAAAAA", false},
-        {"other.mp3.partAAAAAA", false},
+        {".song.mp3.orvantis-A1b2C3.tmp", true}, // left by a writer that held no lock
+        {".other.mp3.orvantis-AAAAAA.tmp", true},
+        {".song.mp3.orvantis-AAAAAAA.tmp", false},
+        {".song.mp3.orvantis-AAAAA.tmp", false},
+        {".song.mp3.orvantis-AA-AAA.tmp", false},
+        {".song.mp3.orvantis-AAAAAA.tm", false},
+        {"..orvantis-AAAAAA.tmp", false},
+        {".orvantis-AAAAAA.tmp", false},
+        {"other.mp3.orvantis-AAAAAA.tmp", false},
+        {".disk.partitions", false},
+        {".mix.partABCDEF", false},
+        {".song.mp3.partA1b2C3", false},
         {"song.mp3", false},
         {".song.mp3", false},
     };
     for (const auto& c : cases)
         WriteText(dir.File(c.name), "half");
-    std::filesystem::create_directory(dir.File(".song.mp3.partFOLDER"));
-    ASSERT_EQ(symlink(target.c_str(), dir.File(".song.mp3.partLINKED").c_str()), 0);
+    std::filesystem::create_directory(dir.File(".song.mp3.orvantis-FOLDER.tmp"));
+    ASSERT_EQ(symlink(target.c_str(), dir.File(".song.mp3.orvantis-LINKED.tmp").c_str()), 0);
     ReplacementFile inUse;
     ASSERT_TRUE(inUse.Begin(target));
     ASSERT_TRUE(inUse.File().Close()) << "a closed write descriptor leaves the file claimed";
 
     ReplacementFile next;
     ASSERT_TRUE(next.Begin(target));
-    for (const auto& c : cases)
+    std::vector<nativefiles::DirectoryEntry> entries;
+    ASSERT_TRUE(nativefiles::ListDirectory(dir.Path(), entries, nativefiles::Listing::WithoutTemporaries));
+    std::set<std::string> listed;
+    for (const nativefiles::DirectoryEntry& entry : entries)
+        listed.insert(entry.name);
+    for (const auto& c : cases) {
         EXPECT_EQ(Exists(dir.File(c.name)), !c.removed) << c.name;
-    EXPECT_TRUE(Exists(dir.File(".song.mp3.partFOLDER")));
-    EXPECT_TRUE(Exists(dir.File(".song.mp3.partLINKED")));
+        EXPECT_EQ(listed.contains(c.name), !c.removed && !nativefiles::IsTemporaryName(c.name)) << c.name;
+    }
+    EXPECT_TRUE(listed.contains(".disk.partitions"));
+    EXPECT_TRUE(listed.contains(".mix.partABCDEF"));
+    EXPECT_TRUE(Exists(dir.File(".song.mp3.orvantis-FOLDER.tmp")));
+    EXPECT_TRUE(Exists(dir.File(".song.mp3.orvantis-LINKED.tmp")));
     EXPECT_TRUE(Exists(inUse.TemporaryPath()));
     EXPECT_TRUE(Exists(next.TemporaryPath()));
+    EXPECT_TRUE(nativefiles::IsTemporaryName(std::filesystem::path(next.TemporaryPath()).filename().string()));
+    EXPECT_FALSE(listed.contains(std::filesystem::path(next.TemporaryPath()).filename().string()));
+}
+
+// A target whose name fills the filesystem's room still gets a temporary, named with the mark.
+TEST(ReplacementFile, ATargetWithTheLongestNameIsReplaced) {
+    TempDir dir;
+    std::string name = "a";
+    while (name.size() + 3 <= 251)
+        name += "\xc3\xa9"; // two bytes each: the shortened name must not end inside a character
+    name += "x.mp3";
+    ASSERT_LE(name.size(), 255u);
+    const std::string target = dir.File(name);
+    WriteText(target, "old");
+    ReplacementFile replacement;
+    ASSERT_TRUE(replacement.Begin(target));
+    const std::string temporary = std::filesystem::path(replacement.TemporaryPath()).filename().string();
+    EXPECT_TRUE(nativefiles::IsTemporaryName(temporary)) << temporary;
+    EXPECT_TRUE(textcodec::IsValidUtf8(temporary));
+    ASSERT_TRUE(WriteAll(replacement.File(), "new"));
+    ASSERT_TRUE(replacement.PutInPlace(3));
+    EXPECT_EQ(TextOf(target), "new");
 }
 
 // What a sync killed while it copied leaves: song lists never see it, and the next write into the
@@ -298,4 +340,75 @@ TEST(ReplacementFile, TheReplacedFileKeepsItsOwnerAndGroup) {
         EXPECT_EQ(info.st_uid, kOtherOwner) << road.name;
         EXPECT_EQ(info.st_gid, kOtherGroup) << road.name;
     }
+}
+
+// A song at 0600 that one more user may read keeps that entry (and no group bit comes with it), and
+// its extended attributes stay.
+TEST(ReplacementFile, ANewVersionKeepsTheAccessListAndAttributesOfTheFileItReplaces) {
+    TempDir dir;
+    const std::string target = dir.File("song.mp3");
+    WriteText(target, "old");
+    GiveAccessListAndAttributes(target);
+    const std::string before = AccessListAndAttributesOf(target);
+    ASSERT_NE(before.find("user:nobody:r--"), std::string::npos) << before;
+    ASSERT_NE(before.find("user.rating"), std::string::npos) << before;
+
+    ReplacementFile replacement;
+    ASSERT_TRUE(replacement.Begin(target));
+    ASSERT_TRUE(WriteAll(replacement.File(), "new"));
+    ASSERT_TRUE(replacement.PutInPlace(3));
+    EXPECT_EQ(TextOf(target), "new");
+    EXPECT_EQ(AccessListAndAttributesOf(target), before);
+    EXPECT_EQ(StatusOf(target).st_mode & 07777, 0640u) << "the group bits stand for the list's mask";
+}
+
+// A copy is its source's: its list and attributes go with it, those of the file it replaces do not.
+TEST(ReplacementFile, ACopyTakesTheAccessListAndAttributesOfItsSource) {
+    TempDir dir;
+    WriteText(dir.File("source"), "new");
+    GiveAccessListAndAttributes(dir.File("source"));
+    WriteText(dir.File("song.mp3"), "old");
+    SetAttribute(dir.File("song.mp3"), "user.stale", "1");
+
+    ASSERT_EQ(nativefiles::CopyFileReplacing(dir.File("source"), dir.File("song.mp3"), {}),
+              nativefiles::CopyOutcome::Copied);
+    EXPECT_EQ(TextOf(dir.File("song.mp3")), "new");
+    EXPECT_EQ(AccessListAndAttributesOf(dir.File("song.mp3")), AccessListAndAttributesOf(dir.File("source")));
+}
+
+// A writer without the right to set an attribute of the old file (security.* needs a privilege) still
+// replaces it, with all it may set.
+TEST(ReplacementFile, AnAttributeTheWriterMayNotSetIsLeftOutNeverTheReplace) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only a privileged test can set an attribute that its writer may not";
+    const struct passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    TempDir dir;
+    const std::string target = dir.File("song.mp3");
+    WriteText(target, "old");
+    GiveAccessListAndAttributes(target);
+    SetAttribute(target, "security.orvantis.test", "1");
+    SetAttribute(target, "trusted.orvantis.test", "1");
+    ASSERT_EQ(chown(dir.Path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chown(target.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    const std::string userAttributes = UserAttributesOf(target);
+    const std::string list = AccessListOf(target);
+
+    const pid_t writer = fork();
+    if (writer == 0) {
+        if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+            _exit(2);
+        ReplacementFile replacement;
+        const bool replaced = replacement.Begin(target) && WriteAll(replacement.File(), "new") &&
+                              replacement.PutInPlace(3);
+        _exit(replaced ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(TextOf(target), "new");
+    EXPECT_EQ(UserAttributesOf(target), userAttributes);
+    EXPECT_EQ(AccessListOf(target), list);
+    EXPECT_EQ(StatusOf(target).st_uid, nobody->pw_uid);
 }

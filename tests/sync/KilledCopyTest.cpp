@@ -52,9 +52,9 @@ struct ChildEnd {
     }
 };
 
-// Our own temporary files: "." + the target's name + ".part" + six letters or digits.
+// Our own temporary files: "." + the target's name + ".orvantis-" + six letters or digits + ".tmp".
 bool IsTemporary(const fs::path& file) {
-    static const std::regex pattern(R"(\..+\.part[A-Za-z0-9]{6})");
+    static const std::regex pattern(R"(\..+\.orvantis-[A-Za-z0-9]{6}\.tmp)");
     return std::regex_match(file.filename().string(), pattern);
 }
 

@@ -5,6 +5,7 @@
 
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fcntl.h>
 #include <spawn.h>
@@ -33,13 +34,9 @@ size_t Count(const std::string& text, const std::string& piece) {
     return count;
 }
 
-// Runs the independent comparison of two library files; its findings go into `report`.
-int CompareWithPlistlib(const std::string& before, const std::string& after, std::vector<std::string> options,
-                        std::string& report) {
-    const std::string script = FixturePath("../platform/itunes/compare_library_files.py");
-    const std::string output = after + ".report";
-    std::vector<std::string> words = {"python3", script, before, after};
-    words.insert(words.end(), options.begin(), options.end());
+// Runs python3 with the words; what it prints goes into `report` (through the file `output`).
+int RunPython(std::vector<std::string> words, const std::string& output, std::string& report) {
+    words.insert(words.begin(), "python3");
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -56,6 +53,14 @@ int CompareWithPlistlib(const std::string& before, const std::string& after, std
     waitpid(child, &status, 0);
     report = ReadWhole(output);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the independent comparison of two library files; its findings go into `report`.
+int CompareWithPlistlib(const std::string& before, const std::string& after, std::vector<std::string> options,
+                        std::string& report) {
+    std::vector<std::string> words = {FixturePath("../platform/itunes/compare_library_files.py"), before, after};
+    words.insert(words.end(), options.begin(), options.end());
+    return RunPython(words, after + ".report", report);
 }
 
 class ForeignLibraryTest : public StandInFixture {
@@ -117,6 +122,50 @@ TEST_F(ForeignLibraryTest, AChangedPlaylistKeepsWhatItNamesThatIsNoTrackHere) {
                                   report),
               0)
         << report;
+}
+
+// A deleted song leaves no item behind in any playlist, the library's included: neither one that
+// "Mix" names twice, nor the shown one of a repeated Track ID, whose places the other track of that id
+// would take at the next reading. Items that named no track go back as they were read.
+TEST_F(ForeignLibraryTest, ADeletedSongLeavesNoItemBehind) {
+    const std::string before = KeptOriginal();
+    ASSERT_EQ(TrackWithID(101)->Delete(), Status::Ok);
+    ASSERT_EQ(TrackWithID(kRepeatedID)->Delete(), Status::Ok);
+    std::string report;
+    EXPECT_EQ(CompareWithPlistlib(before, LibraryFile(), {"--deleted", "101", "140"}, report), 0) << report;
+
+    ITunesInstance again(MakeSetup());
+    std::shared_ptr<Application> second;
+    ASSERT_EQ(Application::Create(again, second), Status::Ok);
+    std::swap(app, second);
+    EXPECT_EQ(NamesOf(*NamedPlaylist(u"Mix")), (std::vector<std::u16string>{u"Song 30 & <more>", u"Song 5 & <more>"}));
+    const std::vector<std::u16string> library = NamesOf(*LibraryPlaylist());
+    EXPECT_EQ(std::count(library.begin(), library.end(), u"Song 64 & <more>"), 1)
+        << "the other track of the repeated id is a song of its own, once";
+    EXPECT_EQ(std::count(library.begin(), library.end(), u"Song 1 & <more>"), 0);
+    EXPECT_EQ(std::count(library.begin(), library.end(), u"Song 40 & <more>"), 0);
+    std::swap(app, second);
+}
+
+// Control characters other than tab and line breaks, and U+FFFF, cannot stand in XML 1.0, not even as
+// references: they are left out, so that plistlib's strict parser reads the whole file.
+TEST_F(ForeignLibraryTest, TagsHoldingWhatXmlForbidsLeaveTheFileReadable) {
+    const std::shared_ptr<Track> track = TrackWithID(105);
+    ASSERT_EQ(track->SetText(TextField::Name, u"Bell\u0007Ring"), Status::Ok);
+    ASSERT_EQ(track->SetText(TextField::Artist, u"\u001b[1mBold\u001b[0m"), Status::Ok);
+    ASSERT_EQ(track->SetText(TextField::Album, u"Tab\tand\nline\rbreaks"), Status::Ok);
+    ASSERT_EQ(track->SetText(TextField::Comment, u"Not\uffffa character\ufffe"), Status::Ok);
+    ASSERT_EQ(NamedPlaylist(u"Other")->SetName(u"Other\u0001\u001f"), Status::Ok);
+
+    const char* const script =
+        "import json, plistlib, sys\n"
+        "library = plistlib.load(open(sys.argv[1], 'rb'))\n"
+        "track = library['Tracks']['105']\n"
+        "names = [track[key] for key in ('Name', 'Artist', 'Album', 'Comments')]\n"
+        "print(json.dumps(names + [library['Playlists'][2]['Name']]))\n";
+    std::string report;
+    ASSERT_EQ(RunPython({"-c", script, LibraryFile()}, folder.File("plistlib.out"), report), 0) << report;
+    EXPECT_EQ(report, "[\"BellRing\", \"[1mBold[0m\", \"Tab\\tand\\nline\\rbreaks\", \"Nota character\", \"Other\"]\n");
 }
 
 TEST_F(ForeignLibraryTest, ALibraryReadAgainAfterTheSaveShowsTheSame) {

@@ -277,3 +277,27 @@ TEST(FileUrl, EscapesEveryByteButTheSafeOnesAndDecodesOnce) {
         }
     }
 }
+
+// What XML 1.0 forbids never reaches the file: a tag's bytes that are no UTF-8 become U+FFFD, and the
+// references to control characters that a file of an earlier save holds are left out when it is
+// written again.
+TEST(LibraryFile, WritesOnlyWhatXml10Allows) {
+    LibraryHeader header;
+    MediaModel model;
+    MakeSmallLibrary(header, model);
+    model.FindTrack(2001)->artist = "Caf\xE9 \xC3";
+    std::string text = WriteLibraryText(header, model, kSavedAt);
+    EXPECT_NE(text.find("<string>Caf\xEF\xBF\xBD \xEF\xBF\xBD</string>"), std::string::npos) << text;
+
+    const std::string name = "<string>Rock &#38; Roll &#60;Live&#62;</string>";
+    ASSERT_NE(text.find(name), std::string::npos);
+    text.replace(text.find(name), name.size(), "<string>Old&#7;Bell&#27;</string>");
+    LibraryHeader readHeader;
+    MediaModel read;
+    std::string problem;
+    ASSERT_TRUE(ReadLibraryText(text, readHeader, read, problem)) << problem;
+    const std::string written = WriteLibraryText(readHeader, read, kSavedAt);
+    EXPECT_NE(written.find("<string>OldBell</string>"), std::string::npos) << written;
+    EXPECT_EQ(written.find("&#7;"), std::string::npos);
+    EXPECT_EQ(written.find('\x07'), std::string::npos);
+}

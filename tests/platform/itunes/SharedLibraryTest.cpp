@@ -4,6 +4,7 @@
 #include "platform/itunes/PlaylistCollection.h"
 #include "platform/itunes/Source.h"
 #include "platform/itunes/SourceCollection.h"
+#include "support/FileAttributeTools.h"
 
 #include <filesystem>
 #include <future>
@@ -128,10 +129,20 @@ TEST_F(SharedLibraryTest, AChangeThatCannotGetTheLockFailsAndChangesNothing) {
 
 TEST_F(SharedLibraryTest, ASaveRemovesWhatAKilledSaveLeftBehind) {
     NewPlaylist(u"First");
-    const std::string leftover = folder.File("iTunes/.iTunes Music Library.xml.partAbC123");
+    const std::string leftover = folder.File("iTunes/.iTunes Music Library.xml.orvantis-AbC123.tmp");
     WriteText(leftover, "half a library");
     NewPlaylist(u"Second");
     EXPECT_FALSE(std::filesystem::exists(leftover));
+}
+
+TEST_F(SharedLibraryTest, ASaveKeepsTheLibraryFilesAccessListAndAttributes) {
+    NewPlaylist(u"First");
+    GiveAccessListAndAttributes(LibraryFile());
+    const std::string before = AccessListAndAttributesOf(LibraryFile());
+    NewPlaylist(u"Second");
+    const std::vector<uint8_t> saved = ReadBytes(LibraryFile());
+    EXPECT_NE(std::string(saved.begin(), saved.end()).find("<string>Second</string>"), std::string::npos);
+    EXPECT_EQ(AccessListAndAttributesOf(LibraryFile()), before);
 }
 
 TEST_F(SharedLibraryTest, ALibraryDamagedByAnotherProgramIsStillShownButNeverSavedOver) {

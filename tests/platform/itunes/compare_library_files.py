@@ -4,10 +4,12 @@ stand-in's reader: the second file must hold everything the first held, value fo
 dict's keys in their order, but for the one change the test made. "Date" may differ (each save writes
 its own). Prints every difference and exits with 1 when there is one.
 
-compare_library_files.py BEFORE AFTER [--track KEY FIELD JSON] [--playlist NAME JSON]
+compare_library_files.py BEFORE AFTER [--track KEY FIELD JSON] [--playlist NAME JSON] [--deleted KEY...]
   --track: the track under KEY in the Tracks dict has FIELD set to the JSON value; its other keys stay.
   --playlist: the playlist of that name holds items of the Track IDs in the JSON list; its other keys
   stay.
+  --deleted: the tracks under these keys are gone, and so is every playlist item naming their Track IDs
+  (a Track ID written as text counts as its number); every other item stays, in its order.
 """
 import argparse
 import json
@@ -38,6 +40,14 @@ def same(label, before, after):
         problems.append("%s: %r became %r" % (label, before, after))
 
 
+def number(track_id):
+    """A Track ID as its number, whether written as an integer or as text."""
+    try:
+        return int(track_id)
+    except (TypeError, ValueError):
+        return track_id
+
+
 def changed_track(label, before, after, field, value):
     if after.get(field) != value or type(after.get(field)) is not type(value):
         problems.append("%s/%s: %r is not the new value %r" % (label, field, after.get(field), value))
@@ -52,6 +62,7 @@ def main():
     parser.add_argument("after")
     parser.add_argument("--track", nargs=3, metavar=("KEY", "FIELD", "JSON"))
     parser.add_argument("--playlist", nargs=2, metavar=("NAME", "JSON"))
+    parser.add_argument("--deleted", nargs="+", metavar="KEY", default=[])
     options = parser.parse_args()
     with open(options.before, "rb") as file:
         before = plistlib.load(file)
@@ -65,6 +76,8 @@ def main():
         problems.append("top: keys %r became %r" % (list(before), list(after)))
 
     tracks_before = before.get("Tracks", {})
+    deleted_ids = {number(tracks_before[key]["Track ID"]) for key in options.deleted}
+    tracks_before = {key: track for key, track in tracks_before.items() if key not in options.deleted}
     tracks_after = after.get("Tracks", {})
     if list(tracks_before) != list(tracks_after):
         problems.append("Tracks: %d keys became %d, or their order changed" % (len(tracks_before),
@@ -90,6 +103,10 @@ def main():
                 problems.append("%s: items %r" % (label, ids))
             b = {key: value for key, value in b.items() if key != "Playlist Items"}
             a = {key: value for key, value in a.items() if key != "Playlist Items"}
+        elif deleted_ids and "Playlist Items" in b:
+            b = dict(b, **{"Playlist Items": [number(item["Track ID"]) for item in b["Playlist Items"]
+                                              if number(item["Track ID"]) not in deleted_ids]})
+            a = dict(a, **{"Playlist Items": [number(item["Track ID"]) for item in a.get("Playlist Items", [])]})
         same(label, b, a)
 
     for problem in problems:
