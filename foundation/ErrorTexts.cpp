@@ -57,6 +57,9 @@ constexpr ErrorText kErrorTexts[] = {
     {kErrorPodPrefsUnreadable, ": The iPod's preferences cannot be read."},
     {kErrorRemoteSilent, ": The other computer stopped answering."},
     {kErrorLibraryUnreadable, ": The iTunes library file cannot be read."},
+    {kErrorLibraryNoSpace, ": The iTunes library file could not be written: no space left on its disk."},
+    {kErrorLibraryReadOnly, ": The iTunes library file could not be written: its folder or disk is read-only."},
+    {kErrorLibraryNotWritten, ": The iTunes library file could not be written."},
     {kErrorActionsFailed, ": Some actions of the sync failed; the log names each file and why."},
 };
 
