@@ -265,6 +265,9 @@ bool LibraryBackend::SaveNow() {
 bool LibraryBackend::WriteFile(const std::string& text) {
     std::error_code ignored;
     std::filesystem::create_directories(nativefiles::ParentOf(m_file), ignored);
+    // Root would write into a folder without its write bit: the user made it read-only.
+    if (nativefiles::GetStatus(nativefiles::ParentOf(m_file)).isReadOnly)
+        return SaveFailed(EACCES);
     nativefiles::ReplacementFile replacement;
     errno = 0;
     if (!replacement.Begin(m_file))

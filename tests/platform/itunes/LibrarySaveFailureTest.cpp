@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kLongDelay{60000};
 
+using ReadOnlyLibraryFolder = StandInFixture;
+
 class LibrarySaveFailureTest : public StandInFixture {
 protected:
     void SetUp() override {
@@ -71,6 +73,22 @@ TEST_F(LibrarySaveFailureTest, AFullVolumeUndoesTheUnsavedChangeTellsTheSubscrib
     ASSERT_EQ(application->CreatePlaylist(u"Again", made), Status::Ok);
     EXPECT_TRUE(library.FlushOrRollBack(failure));
     EXPECT_EQ(library.LastSaveFailure().systemError, 0);
+}
+
+// Without a volume of its own: a folder whose write bit the user cleared is read-only even for root.
+TEST_F(ReadOnlyLibraryFolder, AFolderWithoutItsWriteBitRefusesTheChangeAsReadOnly) {
+    NewPlaylist(u"Kept");
+    const std::vector<uint8_t> saved = ReadBytes(LibraryFile());
+    const std::filesystem::path libraryFolder = folder.File("iTunes");
+    std::filesystem::permissions(libraryFolder, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    std::shared_ptr<Playlist> made;
+    const Status status = app->CreatePlaylist(u"Lost", made);
+    const int error = instance->LastSaveFailure().systemError;
+    std::filesystem::permissions(libraryFolder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_EQ(status, Status::NotSaved);
+    EXPECT_EQ(error, EACCES);
+    EXPECT_EQ(NamedPlaylist(u"Lost"), nullptr);
+    EXPECT_EQ(ReadBytes(LibraryFile()), saved);
 }
 
 TEST_F(LibrarySaveFailureTest, AReadOnlyFolderRefusesTheChangeSavedAtOnceAndUndoesTheDeferredOne) {
