@@ -59,6 +59,9 @@ constexpr ErrorText kErrorTexts[] = {
     {kErrorLibraryUnreadable, ": The iTunes library file cannot be read."},
     {kErrorSignedDatabase, ": The iPod's model keeps a signed database, which cannot be written."},
     {kErrorPodInUse, ": The iPod is in use by another sync."},
+    {kErrorLibraryNoSpace, ": The iTunes library file could not be written: no space left on its disk."},
+    {kErrorLibraryReadOnly, ": The iTunes library file could not be written: its folder or disk is read-only."},
+    {kErrorLibraryNotWritten, ": The iTunes library file could not be written."},
     {kErrorActionsFailed, ": Some actions of the sync failed; the log names each file and why."},
     {kErrorVolumeReadOnly, ": The volume is read-only: nothing can be written to it."},
 };
