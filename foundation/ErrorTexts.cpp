@@ -58,6 +58,8 @@ constexpr ErrorText kErrorTexts[] = {
     {kErrorRemoteSilent, ": The other computer stopped answering."},
     {kErrorLibraryUnreadable, ": The iTunes library file cannot be read."},
     {kErrorActionsFailed, ": Some actions of the sync failed; the log names each file and why."},
+    {kErrorRemoteLibraryBusy, ": The other computer's library is busy with another request; please try again."},
+    {kErrorNoFreeSongName, ": No free name for the song in the music folder."},
 };
 
 constexpr const char* kUnknownErrorText = ": Unknown error encountered.";
