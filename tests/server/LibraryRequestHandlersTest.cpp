@@ -80,6 +80,7 @@ protected:
     bool TempFolderIsEmpty() const { return std::filesystem::is_empty(dir.File("tmp")); }
 
     static constexpr int kConnectLimitMs = 400;
+    static constexpr int kEveryAdd = 1000;
     int connectLimitMs = kConnectLimitMs;
     // The server's progress object, which its sessions report to; none when null.
     AProgress* serverProgress = nullptr;
@@ -327,6 +328,27 @@ TEST_F(LibraryRequestHandlersTest, ASentFileIsPlacedInTheMusicFolderAndAddedFrom
     EXPECT_EQ(track.playedCount, 7);
     // The new track's file is the library's now: the file requests may reach it.
     EXPECT_EQ(GetFileSize64(placed), std::filesystem::file_size(file));
+}
+
+// An add the library does not take leaves no file that the session's send placed; a file of the music
+// folder that the send did not place stays whatever the add gives.
+TEST_F(LibraryRequestHandlersTest, AFailedAddRemovesOnlyTheFileItsSessionPlaced) {
+    ASSERT_EQ(list.Connect(), 0);
+    ASSERT_EQ(list.Open(nullptr, 0, CancelCallback()), 0);
+    const std::string local = dir.File("local/new.mp3");
+    WriteSongFile(local, MakeMp3(SongTags("Pop", "Abba", "Gold", "Waterloo", "3")));
+    const std::string stray = InMusic("Stray/stray.mp3");
+    WriteSongFile(stray, MakeMp3(SongTags("Pop", "Abba", "Gold", "SOS", "4")));
+    AString placed;
+    uint32_t copied = 0;
+    ASSERT_EQ(list.AddITunesReadyFile(AString(local), placed, AString(), copied), 0);
+    itunesapp::ITunesInstance::Running().RefuseAdds(kEveryAdd);
+    EXPECT_EQ(list.AddSongFromDisk(AString("?127.0.0.2:" + stray)), kErrorITunesRefused);
+    EXPECT_TRUE(std::filesystem::exists(stray));
+    EXPECT_EQ(list.AddSongFromDisk(placed), kErrorITunesRefused);
+    itunesapp::ITunesInstance::Running().RefuseAdds(0);
+    EXPECT_FALSE(std::filesystem::exists(MusicFolder() + "/Abba/Gold/03 Waterloo.mp3"));
+    EXPECT_EQ(FilesInLibrary().count(stray), 0u);
 }
 
 TEST_F(LibraryRequestHandlersTest, DeletingASongOfTheListMovesItsFileToRemovedFiles) {

@@ -6,6 +6,7 @@
 #include "library/ipod/PodFileSystem.h"
 #include "library/ipod/PodSongInfo.h"
 #include "platform/files/NativeFiles.h"
+#include "support/MountedTmpfs.h"
 #include "support/TempDir.h"
 
 #include <fcntl.h>
@@ -23,48 +24,9 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int kAddedTracks = 40;
 
-class MountedTmpfs {
-public:
-    // In a mount namespace of the process's own: a volume with an iPod database appearing in every
-    // process's mount table would reach the device lists of the window tests running beside this one.
-    explicit MountedTmpfs(const std::string& path) : m_path(path) {
-        m_mounted = geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
-                    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                    mount("tmpfs", path.c_str(), "tmpfs", 0, "size=1m") == 0;
-    }
-    ~MountedTmpfs() {
-        if (m_mounted)
-            umount2(m_path.c_str(), MNT_DETACH);
-    }
-    MountedTmpfs(const MountedTmpfs&) = delete;
-    MountedTmpfs& operator=(const MountedTmpfs&) = delete;
-    bool IsMounted() const { return m_mounted; }
-
-private:
-    std::string m_path;
-    bool m_mounted = false;
-};
-
 uint64_t BlockSize(const std::string& path) {
     struct statvfs volume {};
     return statvfs(path.c_str(), &volume) == 0 ? volume.f_frsize : 0;
-}
-
-uint64_t FreeBytes(const std::string& path) {
-    struct statvfs volume {};
-    return statvfs(path.c_str(), &volume) == 0 ? uint64_t{volume.f_bavail} * volume.f_frsize : 0;
-}
-
-// Takes room until `left` bytes (or the next block above) stay free.
-bool FillUpTo(const std::string& filler, uint64_t left) {
-    const uint64_t free = FreeBytes(nativefiles::ParentOf(filler));
-    if (free <= left)
-        return true;
-    const int file = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const bool filled = file >= 0 && posix_fallocate(file, 0, static_cast<off_t>(free - left)) == 0;
-    if (file >= 0)
-        close(file);
-    return filled;
 }
 
 PodSongInfo Song(int number) {
