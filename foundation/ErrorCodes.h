@@ -194,6 +194,11 @@ constexpr int kErrorITunesLoadMasterList = -15207;
 constexpr int kErrorITunesUpdateSongUnknown = -15690;
 // The library file of the music application cannot be read (ITunes::LibraryProblem names it and says why)
 constexpr int kErrorLibraryUnreadable = -15231;
+// The library file of the music application could not be written, and the changes since its last save
+// were undone: no room left, a read-only folder or disk, or another failure of the disk
+constexpr int kErrorLibraryNoSpace = -15232;
+constexpr int kErrorLibraryReadOnly = -15233;
+constexpr int kErrorLibraryNotWritten = -15234;
 
 // The iPod as a source of the music application: an exception caught inside an operation
 constexpr int kErrorPodSourceGetName = -15120;

@@ -3,6 +3,7 @@
 #include "app/state/AppErrorCodes.h"
 #include "foundation/AProgress.h"
 #include "foundation/ASemaphore.h"
+#include "foundation/ErrorTexts.h"
 #include "library/songlists/ADirSong.h"
 
 #include <array>
@@ -53,9 +54,22 @@ bool IsDisconnectedFilesTool(int code) {
 }
 
 // Shown without a position: both status lines and a log line.
-void ShowLine(AProgress& progress, const char* line) {
-    const AString text(line);
+void ShowLine(AProgress& progress, const AString& text) {
     progress.SetPos(-1.0, &text, &text, &text);
+}
+
+void ShowLine(AProgress& progress, const char* line) {
+    ShowLine(progress, AString(line));
+}
+
+// A database that could not be written is told at the end: the tool's changes were not kept.
+int SaveAndTell(ADir& list, AProgress& progress) {
+    const int result = list.SaveDatabase();
+    if (result == 0)
+        return 0;
+    AString line = AString("Error: ") + AString::FromInt(result);
+    ShowLine(progress, GetErrorText(line, result));
+    return result;
 }
 
 // What the run switches off on the list, so that the tool sees every song; put back afterwards.
@@ -162,7 +176,7 @@ int ToolCommands::Run(const ToolJob& job, AProgress& progress) {
     if (result == 0)
         result = RunTool(tool->code, *list, job.cancel);
     if (result == 0)
-        result = list->SaveDatabase();
+        result = SaveAndTell(*list, progress);
     Restore(*list, saved);
     // A failure after the list was chosen was logged where it happened.
     if (result == 0)

@@ -33,11 +33,15 @@ int ITunesLibraryClient::LoadPlayLists() {
     return 0;
 }
 
+// The playlist counts as made once the library file holds it.
 int ITunesLibraryClient::CreatePlayList(const AString& name) {
     m_itunes.Disconnect();
     if (const int result = m_itunes.Connect())
         return result;
-    return m_itunes.CreatePlayList(name);
+    if (const int result = m_itunes.CreatePlayList(name))
+        return result;
+    AString problem;
+    return ITunes::SaveLibrary(problem);
 }
 
 int ITunesLibraryClient::GetPodCount(int& count) {

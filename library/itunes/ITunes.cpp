@@ -160,6 +160,14 @@ AString ITunes::LibraryProblem() {
     return AString::FromSystem8Bit(itunesapp::ITunesInstance::Running().LibraryProblem());
 }
 
+int ITunes::SaveLibrary(AString& problem) {
+    itunesapp::SaveFailure failure;
+    if (itunesapp::ITunesInstance::Running().FlushOrRollBack(failure))
+        return 0;
+    problem = AString::FromSystem8Bit(failure.problem);
+    return LibrarySaveFailureCode(failure.systemError);
+}
+
 void ITunes::ReleaseTracks() {
     m_songs.ForEach([](const ITunesSong& song) {
         for (int i = 0; i < song.GetTrackCount(); ++i)

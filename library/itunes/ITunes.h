@@ -54,6 +54,10 @@ public:
     virtual int Connect();
     // The library file and why it cannot be read, after a call answered -15231; empty while it can.
     static AString LibraryProblem();
+    // Writes the library file's unsaved changes now: 0, or -15232 to -15234 when it could not be
+    // written, with the file and the system's reason in `problem`; the changes are then undone, so that
+    // what the library shows is what its file holds.
+    static int SaveLibrary(AString& problem);
     // Without `refresh` the name last read (or the process's library playlist name); with it, the
     // library playlist's name as the application gives it now.
     virtual int GetName(AString& out, bool refresh);

@@ -12,4 +12,6 @@ public:
     uint32_t GetType() const override { return kTypePlayListsTunes; }
     // "iTunes Playlist " and the source's own description.
     AString& GetDescription(AString& out, uint32_t flag) override;
+    // The playlists it made or deleted are kept in the library's file: the source writes it.
+    int SaveDatabase() override { return GetSource() ? GetSource()->SaveDatabase() : 0; }
 };

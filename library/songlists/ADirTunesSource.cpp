@@ -238,6 +238,13 @@ int ADirTunesSource::GetPlayListNames(std::vector<AString>& names, uint32_t with
     return 0;
 }
 
+int ADirTunesSource::SaveDatabase() {
+    AString problem;
+    const int result = ITunes::SaveLibrary(problem);
+    m_progress->LogError(result, AString("Writing the library file "), problem);
+    return result;
+}
+
 // --- Adding songs ---
 
 int ADirTunesSource::AddToSecondPlayList(ITunesSong* song) {

@@ -41,6 +41,9 @@ public:
     int DeletePlayList(const AString& name) override;
     int GetBitRate(const AString& entry) override;
     int GetDuration(const AString& entry) override;
+    // The library file's unsaved changes are written now: a change counts as made once it is on the
+    // disk. A file that could not be written is named in the log with why, and its changes are undone.
+    int SaveDatabase() override;
 
     // Keeps the client's playlist named as the list's playlist (none for the whole source).
     virtual void FindPlayList();

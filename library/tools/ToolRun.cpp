@@ -2,6 +2,7 @@
 
 #include "foundation/AProgress.h"
 #include "foundation/ErrorCodes.h"
+#include "foundation/ErrorTexts.h"
 #include "library/songlists/ADirSong.h"
 #include "library/tools/ToolActionPerformer.h"
 #include "library/tools/ToolScan.h"
@@ -68,7 +69,8 @@ int ToolRun::ConfirmAndPerform() {
 }
 
 // Once a row was performed the library changed: its database is written whatever the performing ended
-// with, so that a cancel or an error after some rows never leaves the files and the database apart.
+// with, so that a cancel or an error after some rows never leaves the files and the database apart. A
+// database that could not be written ends the run where the user looks: the changes were not kept.
 int ToolRun::PerformConfirmed() {
     Progress().Start();
     ToolActionPerformer performer(m_source, m_callback);
@@ -78,7 +80,12 @@ int ToolRun::PerformConfirmed() {
     if (performer.PerformedCount() == 0)
         return result;
     const int saved = m_source.SaveDatabase();
-    Progress().LogError(saved, AString("Saving the database after the tool's actions"), AString());
+    if (saved != 0) {
+        Progress().LogError(saved, AString("Saving the database after the tool's actions"), AString());
+        AString line = AString("Error: ") + AString::FromInt(saved);
+        GetErrorText(line, saved);
+        Progress().SetPos(-1.0, &line, &line);
+    }
     return result != 0 ? result : saved;
 }
 

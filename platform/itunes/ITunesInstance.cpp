@@ -37,6 +37,15 @@ bool ITunesInstance::Flush() {
     return m_state->Flush();
 }
 
+bool ITunesInstance::FlushOrRollBack(SaveFailure& failure) {
+    return m_state->FlushOrRollBack(failure);
+}
+
+SaveFailure ITunesInstance::LastSaveFailure() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->LastSaveFailure();
+}
+
 std::string ITunesInstance::LibraryProblem() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->LibraryProblem();

@@ -5,6 +5,7 @@
 // its services there at start-up. Tests may make further instances, each as another program would
 // be: two instances on one library file share it through the file's lock.
 
+#include "platform/itunes/ITunesTypes.h"
 #include "platform/itunes/PodDatabase.h"
 #include "platform/itunes/TagReader.h"
 
@@ -25,6 +26,9 @@ public:
     struct Setup {
         // Empty: "iTunes/iTunes Music Library.xml" in the user's music folder.
         std::string libraryFile;
+        // The record of the library files used, so that a missing one is not taken for none (see
+        // UsedLibraryRecord). Empty: its default place in the user's data folder.
+        std::string usedLibraryRecord;
         std::shared_ptr<TagReader> tagReader;
         // Without one there are no iPod sources.
         PodDatabaseOpener podOpener;
@@ -59,6 +63,11 @@ public:
 
     // Saves unsaved changes of the library now; false when the save failed.
     bool Flush();
+    // Saves unsaved changes of the library now. When that fails the library shows its file as it is
+    // again (its unsaved changes are undone and the subscribers hear of it), and `failure` says why.
+    bool FlushOrRollBack(SaveFailure& failure);
+    // Why the library's last save failed; empty once a save succeeded.
+    SaveFailure LastSaveFailure() const;
     // The library file and why it cannot be read (when Application::Create or a change answered
     // Unreadable); empty while it can.
     std::string LibraryProblem() const;

@@ -3,6 +3,7 @@
 // sources, playlists and tracks, and the four ids that name a track.
 
 #include <cstdint>
+#include <string>
 
 namespace itunesapp {
 
@@ -17,6 +18,16 @@ enum class Status {
     // The library file cannot be read (ITunesInstance::LibraryProblem says which and why): the
     // application does not start, and a library that became unreadable takes no change.
     Unreadable,
+    // The library file could not be written (ITunesInstance::LastSaveFailure says why): a change
+    // that had to be saved at once was undone, or an earlier change still waits for a save that
+    // failed, and until it is made the library takes no change.
+    NotSaved,
+};
+
+// Why a save of the library file failed.
+struct SaveFailure {
+    int systemError = 0; // errno of the step that failed
+    std::string problem; // the file and the system's reason
 };
 
 enum class SourceKind : int32_t { Library = 1, IPod = 2 };

@@ -4,6 +4,7 @@
 #include "platform/itunes/LibraryBackend.h"
 #include "platform/itunes/PathLevels.h"
 #include "platform/itunes/PodBackend.h"
+#include "platform/itunes/UsedLibraryRecord.h"
 #include "platform/paths/MusicHome.h"
 #include "platform/volumes/VolumeTable.h"
 
@@ -49,7 +50,10 @@ Status InstanceState::Start() {
     if (file.empty())
         return Status::Failed;
     const LibraryBackend::Timing timing{m_setup.quietTime, m_setup.longestDelay, m_setup.lockTimeout};
-    auto library = std::make_shared<LibraryBackend>(file, m_setup.tagReader, timing, mutex);
+    const std::string record =
+        m_setup.usedLibraryRecord.empty() ? UsedLibraryRecord::DefaultFile() : m_setup.usedLibraryRecord;
+    auto library =
+        std::make_shared<LibraryBackend>(file, m_setup.tagReader, timing, mutex, UsedLibraryRecord(record));
     if (!library->Open()) {
         m_startProblem = library->Problem();
         return Status::Unreadable;
@@ -140,6 +144,22 @@ void InstanceState::Quit() {
 bool InstanceState::Flush() {
     std::lock_guard lock(mutex);
     return !m_library || m_library->Flush();
+}
+
+bool InstanceState::FlushOrRollBack(SaveFailure& failure) {
+    ChangeSet undone;
+    {
+        std::lock_guard lock(mutex);
+        if (!m_library || m_library->FlushOrRollBack(undone))
+            return true;
+        failure = m_library->LastSaveFailure();
+    }
+    Deliver(undone);
+    return false;
+}
+
+SaveFailure InstanceState::LastSaveFailure() const {
+    return m_library ? m_library->LastSaveFailure() : SaveFailure();
 }
 
 void InstanceState::RefreshPods(ChangeSet& changes) {

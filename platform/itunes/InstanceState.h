@@ -58,6 +58,10 @@ public:
     // Not locked.
     void Quit();
     bool Flush();
+    // Not locked: ITunesInstance::FlushOrRollBack.
+    bool FlushOrRollBack(SaveFailure& failure);
+    // Locked.
+    SaveFailure LastSaveFailure() const;
 
 private:
     struct Subscription {

@@ -22,6 +22,13 @@ namespace {
 constexpr char kLockSuffix[] = ".lock";
 constexpr char kMusicFolderName[] = "iTunes Music";
 constexpr mode_t kNewFileMode = 0644;
+constexpr char kMissingProblem[] =
+    "No such file or directory, though this library was used before (is its drive mounted, or was the "
+    "file moved?); no new library is started in its place";
+
+bool IsWriteError(int error) {
+    return error == EROFS || error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT;
+}
 
 std::string LockPathOf(const std::string& file) {
     std::string name = ".";
@@ -38,9 +45,10 @@ std::string RandomHex64(MediaModel& model) {
 } // namespace
 
 LibraryBackend::LibraryBackend(std::string file, std::shared_ptr<TagReader> tagReader, Timing timing,
-                               std::mutex& instanceMutex)
+                               std::mutex& instanceMutex, UsedLibraryRecord usedLibraries)
     : SourceBackend(kSourceID, SourceKind::Library, std::move(tagReader)), m_file(std::move(file)),
-      m_timing(timing), m_instanceMutex(instanceMutex), m_lock(LockPathOf(m_file)) {
+      m_timing(timing), m_instanceMutex(instanceMutex), m_usedLibraries(std::move(usedLibraries)),
+      m_lock(LockPathOf(m_file)) {
     if (m_timing.quietTime.count() > 0) {
         m_saver = std::make_unique<DeferredSaver>(m_timing.quietTime, m_timing.longestDelay, [this] {
             std::lock_guard lock(m_instanceMutex);
@@ -57,6 +65,10 @@ LibraryBackend::~LibraryBackend() {
 
 bool LibraryBackend::Open() {
     if (!FileIdentity::Of(m_file).exists) {
+        if (m_usedLibraries.Names(m_file)) {
+            m_unreadable = kMissingProblem;
+            return false;
+        }
         StartNewLibrary();
         return true;
     }
@@ -64,6 +76,7 @@ bool LibraryBackend::Open() {
     MediaModel model;
     if (!ReadFile(header, model, m_identity, m_unreadable))
         return false;
+    RecordUse();
     m_header = std::move(header);
     m_model = std::move(model);
     m_epoch = NewEpoch();
@@ -138,6 +151,13 @@ bool LibraryBackend::Flush() {
     return !m_dirty || SaveNow();
 }
 
+bool LibraryBackend::FlushOrRollBack(ChangeSet& undone) {
+    if (Flush())
+        return true;
+    RollBack(undone);
+    return false;
+}
+
 std::string LibraryBackend::Problem() const {
     return m_unreadable.empty() ? std::string() : m_file + ": " + m_unreadable;
 }
@@ -146,19 +166,28 @@ Status LibraryBackend::BeginChange(ChangeSet& changes) {
     if (!m_unreadable.empty())
         return Status::Unreadable;
     if (m_saveFailed)
-        return Status::Failed;
+        return Status::NotSaved;
     if (m_lock.Held())
         return Status::Ok;
-    std::error_code ignored;
-    std::filesystem::create_directories(nativefiles::ParentOf(m_file), ignored);
-    if (!m_lock.Acquire(m_timing.lockTimeout))
-        return Status::Failed;
+    if (const Status locked = TakeLock(); locked != Status::Ok)
+        return locked;
     Refresh(changes);
     if (!m_unreadable.empty()) {
         m_lock.Release();
         return Status::Unreadable;
     }
     return Status::Ok;
+}
+
+Status LibraryBackend::TakeLock() {
+    std::error_code ignored;
+    std::filesystem::create_directories(nativefiles::ParentOf(m_file), ignored);
+    if (m_lock.Acquire(m_timing.lockTimeout))
+        return Status::Ok;
+    if (!IsWriteError(m_lock.LastError()))
+        return Status::Failed;
+    SaveFailed(m_lock.LastError());
+    return Status::NotSaved;
 }
 
 // A change that was refused, or needed no saving, leaves the library to the other program.
@@ -175,22 +204,24 @@ Status LibraryBackend::CommitChange(Edit&) {
     }
     if (SaveNow())
         return Status::Ok;
-    RollBack();
-    return Status::Failed;
+    ChangeSet unsaved; // the subscribers never heard of the change that is undone
+    RollBack(unsaved);
+    return Status::NotSaved;
 }
 
-void LibraryBackend::RollBack() {
+void LibraryBackend::RollBack(ChangeSet& undone) {
     LibraryHeader header;
     MediaModel model;
     FileIdentity identity;
     std::string problem;
     if (!m_identity.exists) {
+        const MediaModel unsaved = std::move(m_model);
         StartNewLibrary();
+        undone.AddDifferences(SourceID(), unsaved, m_model);
     } else if (ReadFile(header, model, identity, problem)) {
         m_header = std::move(header);
         m_identity = identity;
-        ChangeSet unsaved; // the subscribers never heard of the change that is undone
-        ReplaceModel(std::move(model), unsaved);
+        ReplaceModel(std::move(model), undone);
     } else {
         return; // the change stays unsaved, and the library refuses further changes
     }
@@ -221,8 +252,10 @@ bool LibraryBackend::SaveNow() {
         m_saveFailed = true;
         return false;
     }
+    RecordUse();
     m_dirty = false;
     m_saveFailed = false;
+    m_saveFailure = SaveFailure();
     if (m_saver)
         m_saver->Clear();
     m_lock.Release();
@@ -233,20 +266,36 @@ bool LibraryBackend::WriteFile(const std::string& text) {
     std::error_code ignored;
     std::filesystem::create_directories(nativefiles::ParentOf(m_file), ignored);
     nativefiles::ReplacementFile replacement;
+    errno = 0;
     if (!replacement.Begin(m_file))
-        return false;
+        return SaveFailed(errno);
     nativefiles::FileDescriptor& file = replacement.File();
     struct stat old {};
     fchmod(file.Get(), stat(m_file.c_str(), &old) == 0 ? (old.st_mode & 07777) : kNewFileMode);
     if (!nativefiles::WriteAll(file.Get(), text))
-        return false;
+        return SaveFailed(errno);
     const FileIdentity identity = FileIdentity::OfDescriptor(file.Get());
+    errno = 0;
     const bool whole = replacement.PutInPlace(text.size());
+    const int error = errno;
     // A folder that could not be flushed still holds the new file: know it as ours, but report the
     // save as failed so that it is made again.
     if (replacement.IsPlaced())
         m_identity = identity;
-    return whole;
+    return whole || SaveFailed(error);
+}
+
+void LibraryBackend::RecordUse() {
+    if (!m_useRecorded)
+        m_usedLibraries.Add(m_file);
+    m_useRecorded = true;
+}
+
+bool LibraryBackend::SaveFailed(int systemError) {
+    // A step that failed without saying why is taken for a failure of the disk.
+    m_saveFailure.systemError = systemError != 0 ? systemError : EIO;
+    m_saveFailure.problem = m_file + ": " + std::strerror(m_saveFailure.systemError);
+    return false;
 }
 
 } // namespace itunesapp

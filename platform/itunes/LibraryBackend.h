@@ -4,12 +4,15 @@
 // program saved it since) and saved later by a deferred saver, or at once when no delay is set: the
 // new text goes into a temporary file beside the old one, is synced and renamed over it. A file that
 // cannot be read is never saved over: the library then refuses every change, and Problem says why.
+// A library file that was used before and is missing is such a file; only a user who never had one
+// starts with a new empty library.
 
 #include "platform/itunes/DeferredSaver.h"
 #include "platform/itunes/FileIdentity.h"
 #include "platform/itunes/LibraryFile.h"
 #include "platform/itunes/LockFile.h"
 #include "platform/itunes/SourceBackend.h"
+#include "platform/itunes/UsedLibraryRecord.h"
 
 #include <chrono>
 #include <memory>
@@ -27,13 +30,15 @@ public:
     };
     static constexpr int32_t kSourceID = 1;
 
-    // `instanceMutex` is the one every call holds; the deferred saver takes it too.
+    // `instanceMutex` is the one every call holds; the deferred saver takes it too. `usedLibraries`
+    // remembers the library files that were read or written.
     LibraryBackend(std::string file, std::shared_ptr<TagReader> tagReader, Timing timing,
-                   std::mutex& instanceMutex);
+                   std::mutex& instanceMutex, UsedLibraryRecord usedLibraries);
     // Saves what is unsaved.
     ~LibraryBackend() override;
 
-    // Reads the file, or starts an empty library when there is none; false when it cannot be read.
+    // Reads the file, or starts an empty library when there is none and none was used there before;
+    // false when it cannot be read, or is missing though it was used.
     bool Open();
     // The file and why it cannot be read; empty while it can.
     std::string Problem() const;
@@ -41,8 +46,14 @@ public:
     void Refresh(ChangeSet& changes) override;
     Status AddFiles(const std::vector<std::string>& paths, std::vector<int32_t>& added,
                     ChangeSet& changes) override;
-    // Saves unsaved changes now; false when that failed.
+    // Saves unsaved changes now; false when that failed, and they stay unsaved.
     bool Flush();
+    // Saves unsaved changes now. When that fails the library shows its file as it is: the unsaved
+    // changes are undone, `undone` gets what the subscribers must hear of it, and LastSaveFailure
+    // says why.
+    bool FlushOrRollBack(ChangeSet& undone);
+    // Why the last save failed; empty once a save succeeded.
+    const SaveFailure& LastSaveFailure() const { return m_saveFailure; }
 
 protected:
     Status BeginChange(ChangeSet& changes) override;
@@ -54,19 +65,29 @@ private:
     // with the reason in `problem`.
     bool ReadFile(LibraryHeader& header, MediaModel& model, FileIdentity& identity, std::string& problem) const;
     void StartNewLibrary();
+    // Once the file was read or written, a later start that misses it says so.
+    void RecordUse();
+    // Takes the lock before the first unsaved change; Failed while the other program holds it,
+    // NotSaved when the library's folder cannot be written.
+    Status TakeLock();
     bool SaveNow();
     bool WriteFile(const std::string& text);
-    // Shows the file as it is after a change could not be saved.
-    void RollBack();
+    // Keeps why the save failed; false.
+    bool SaveFailed(int systemError);
+    // Shows the file as it is after a change could not be saved; `undone` gets the differences.
+    void RollBack(ChangeSet& undone);
 
     const std::string m_file;
     const Timing m_timing;
     std::mutex& m_instanceMutex;
+    const UsedLibraryRecord m_usedLibraries;
+    bool m_useRecorded = false;
     LibraryHeader m_header;
     FileIdentity m_identity;
     LockFile m_lock;
     bool m_dirty = false;
     bool m_saveFailed = false;
+    SaveFailure m_saveFailure;
     std::string m_unreadable; // why the file cannot be read; empty while it can
     std::unique_ptr<DeferredSaver> m_saver;
 };

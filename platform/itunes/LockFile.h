@@ -16,14 +16,17 @@ public:
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
 
-    // Waits at most `timeout` for the other program; false when the lock could not be had.
+    // Waits at most `timeout` for the other program; false when the lock could not be had, and
+    // LastError says why (EWOULDBLOCK: the other program holds it).
     bool Acquire(std::chrono::milliseconds timeout);
+    int LastError() const { return m_error; }
     void Release();
     bool Held() const { return m_file.IsOpen(); }
 
 private:
     std::string m_path;
     nativefiles::FileDescriptor m_file;
+    int m_error = 0;
 };
 
 } // namespace itunesapp

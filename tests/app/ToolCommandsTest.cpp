@@ -11,10 +11,13 @@
 #include "harness/FakePod.h"
 #include "library/songlists/ADirPodDB.h"
 #include "library/songlists/ADirSongDir.h"
+#include "library/itunes/ITunes.h"
 #include "library/songlists/ADirTunes.h"
 #include "library/tools/HeadlessToolActionPresenter.h"
 #include "library/tools/LibraryTools.h"
+#include "platform/itunes/ITunesInstance.h"
 #include "support/AStringPrinting.h"
+#include "support/MountedTmpfs.h"
 #include "support/RecordingProgressViews.h"
 #include "support/RecordingUserInterface.h"
 
@@ -27,6 +30,7 @@ constexpr int kDuplicatesFromITunes = 32837;
 constexpr int kDuplicatesFromIPod = 32838;
 constexpr int kOrphansFromIPod = 32829;
 constexpr int kAddDisconnectedInITunes = 32834;
+constexpr int kOrphansFromITunes = 32828;
 
 class ToolCommandsTest : public testing::Test {
 protected:
@@ -67,6 +71,55 @@ protected:
     RecordingLogView log;
     AProgress progress;
     HeadlessToolActionPresenter presenter;
+};
+
+// The library file on a small volume of the test's own, with two songs, one of whose files is gone.
+class LibraryOnSmallVolume : public ToolCommandsTest {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(Folder());
+        volume = std::make_unique<MountedTmpfs>(Folder(), "256k");
+        if (!volume->IsMounted())
+            GTEST_SKIP() << "mounting a tmpfs needs root and a mount namespace of our own";
+        const std::string kept = Song("id3v1_only.mp3");
+        const std::string orphan = Song("v24_mutagen.mp3");
+        ITunes client;
+        ASSERT_EQ(client.Connect(), 0);
+        for (const std::string& path : {kept, orphan}) {
+            ITunesSong* song = nullptr;
+            ASSERT_EQ(client.AddFile(AString(path), nullptr, song), 0) << path;
+        }
+        ASSERT_TRUE(itunesapp::ITunesInstance::Running().Flush());
+        std::filesystem::remove(orphan);
+    }
+
+    std::string Folder() const { return home.Folder().File("XDG_MUSIC_DIR/iTunes"); }
+    std::string LibraryFile() const { return Folder() + "/iTunes Music Library.xml"; }
+    std::string Song(const char* fixture) const {
+        const std::string path = home.Folder().File(std::string("songs/") + fixture);
+        std::filesystem::create_directories(home.Folder().File("songs"));
+        std::filesystem::copy_file(std::string(ORVANTIS_FIXTURES) + "/tags/" + fixture, path);
+        return path;
+    }
+    // Removes the orphan, confirmed, and checks that the run ends with the failure and why, that the
+    // file is as it was and that the library shows what the file holds.
+    void ExpectOrphanRemovalEndsWith(int result, const char* line) {
+        const std::vector<uint8_t> saved = ReadBytes(LibraryFile());
+        ADirTunes library(&progress);
+        presenter.QueueAnswers({true});
+        EXPECT_EQ(ToolCommands::Run(Job(kOrphansFromITunes, &library, nullptr), progress), result);
+        ASSERT_EQ(presenter.Shown().size(), 1U);
+        EXPECT_EQ(presenter.Shown()[0].rows.size(), 1U);
+        EXPECT_EQ(status.line1, AString(line));
+        EXPECT_EQ(Log().find("\nDone!\r\n"), std::string::npos) << Log();
+        EXPECT_NE(Log().find("Writing the library file " + LibraryFile() + ": "), std::string::npos) << Log();
+        EXPECT_EQ(ReadBytes(LibraryFile()), saved);
+        ADirTunes again(&progress);
+        ASSERT_EQ(again.Open(nullptr, 0, CancelCallback()), 0);
+        EXPECT_EQ(again.GetCount(), 2);
+    }
+
+    std::unique_ptr<MountedTmpfs> volume;
 };
 
 } // namespace
@@ -195,4 +248,19 @@ TEST_F(ToolCommandsTest, TheJobsPresenterShowsOnlyThatRunsLists) {
     EXPECT_EQ(presenter.Shown().size(), 1U);
     EXPECT_EQ(processPresenter.Shown().size(), 1U);
     EXPECT_EQ(ADirSong::SetToolActionPresenter(before), &processPresenter);
+}
+
+// A tool's changes count as made only once the library file holds them: a file that cannot be written
+// ends the tool with the failure and why, never with "Done!" or a communication error.
+TEST_F(LibraryOnSmallVolume, AFullVolumeEndsTheToolWithNoSpaceLeft) {
+    ASSERT_TRUE(FillUpTo(Folder() + "/filler", 0));
+    ExpectOrphanRemovalEndsWith(
+        kErrorLibraryNoSpace, "Error: -15232: The iTunes library file could not be written: no space left on its disk.");
+}
+
+TEST_F(LibraryOnSmallVolume, AReadOnlyFolderEndsTheToolWithReadOnly) {
+    ASSERT_TRUE(volume->MakeReadOnly());
+    ExpectOrphanRemovalEndsWith(
+        kErrorLibraryReadOnly,
+        "Error: -15233: The iTunes library file could not be written: its folder or disk is read-only.");
 }

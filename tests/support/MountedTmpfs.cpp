@@ -8,10 +8,19 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-// In a mount namespace of the thread's own: a volume with an iPod database appearing in every
+namespace {
+
+uint64_t FreeBytes(const std::string& path) {
+    struct statvfs volume {};
+    return statvfs(path.c_str(), &volume) == 0 ? uint64_t{volume.f_bavail} * volume.f_frsize : 0;
+}
+
+} // namespace
+
+// In a mount namespace of the process's own: a volume with an iPod database appearing in every
 // process's mount table would reach the device lists of the window tests running beside this one.
-MountedTmpfs::MountedTmpfs(const std::string& path, const std::string& size) : m_path(path) {
-    const std::string options = "size=" + size;
+MountedTmpfs::MountedTmpfs(const std::string& path, const char* size) : m_path(path) {
+    const std::string options = std::string("size=") + size;
     m_mounted = geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
                 mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                 mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
@@ -22,9 +31,8 @@ MountedTmpfs::~MountedTmpfs() {
         umount2(m_path.c_str(), MNT_DETACH);
 }
 
-uint64_t FreeBytes(const std::string& path) {
-    struct statvfs volume {};
-    return statvfs(path.c_str(), &volume) == 0 ? uint64_t{volume.f_bavail} * volume.f_frsize : 0;
+bool MountedTmpfs::MakeReadOnly() const {
+    return m_mounted && mount(nullptr, m_path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
 bool FillUpTo(const std::string& filler, uint64_t left) {

@@ -9,13 +9,9 @@
 #include "support/MountedTmpfs.h"
 #include "support/TempDir.h"
 
-#include <fcntl.h>
-#include <sched.h>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/mount.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {

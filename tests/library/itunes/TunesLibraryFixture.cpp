@@ -48,6 +48,10 @@ void TunesLibraryFixture::SetUp() {
     ITunesInstance::Install(TestSetup());
 }
 
+void TunesLibraryFixture::Restart() {
+    ITunesInstance::Install(TestSetup());
+}
+
 void TunesLibraryFixture::TearDown() {
     ITunesInstance::Running().Quit();
     for (const auto& [name, value] : m_savedEnvironment) {

@@ -34,6 +34,8 @@ protected:
     std::string LibraryText() const;
     // Replaces the library file before the application first reads it.
     void WriteLibraryText(const std::string& text) const;
+    // The application quits and starts again, as at the programs' next start: it reads its file afresh.
+    static void Restart();
     // The library as another program sees it from the file.
     std::unique_ptr<itunesapp::ITunesInstance> OtherProgram() const;
     std::string MusicFolder() const { return dir.File("Music/iTunes/iTunes Music"); }

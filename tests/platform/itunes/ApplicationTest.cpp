@@ -6,6 +6,7 @@
 #include "support/PercentEncodedPath.h"
 
 #include <filesystem>
+#include <functional>
 
 using namespace itunesapp;
 
@@ -96,6 +97,48 @@ TEST_F(ApplicationTest, AnUnreadableLibraryFileIsNeverSavedOver) {
     EXPECT_GT(broken.LibraryProblem().size(), LibraryFile().size() + 2);
     const std::vector<uint8_t> kept = ReadBytes(LibraryFile());
     EXPECT_EQ(std::string(kept.begin(), kept.end()), damaged);
+}
+
+// A library file that was read or written before and is missing now (its drive not mounted, the file
+// moved) is an error that names it: a new empty library in its place would empty every device synced
+// with it. Only a user who never had one starts with a new library.
+TEST_F(ApplicationTest, ALibraryUsedBeforeThatIsMissingIsAnErrorNotANewLibrary) {
+    NewPlaylist(u"Party");
+    app.reset();
+    instance.reset();
+    const std::string moved = folder.File("moved");
+    struct Case {
+        const char* name;
+        std::function<void()> lose;
+        std::function<void()> restore;
+    };
+    for (const Case& c : {
+             Case{"the file moved", [&] { std::filesystem::rename(LibraryFile(), moved); },
+                  [&] { std::filesystem::rename(moved, LibraryFile()); }},
+             Case{"its whole folder gone", [&] { std::filesystem::rename(folder.File("iTunes"), moved); },
+                  [&] { std::filesystem::rename(moved, folder.File("iTunes")); }},
+         }) {
+        SCOPED_TRACE(c.name);
+        c.lose();
+        ITunesInstance missing(MakeSetup());
+        std::shared_ptr<Application> application;
+        EXPECT_EQ(Application::Create(missing, application), Status::Unreadable);
+        EXPECT_EQ(missing.LibraryProblem().rfind(LibraryFile() + ": No such file or directory", 0), 0u)
+            << missing.LibraryProblem();
+        EXPECT_FALSE(std::filesystem::exists(LibraryFile()));
+        // Once the file is back, the library is read as it was.
+        c.restore();
+        ASSERT_EQ(Application::Create(missing, application), Status::Ok);
+        EXPECT_NE(NamedPlaylistOf(*application, u"Party"), nullptr);
+    }
+
+    ITunesInstance::Setup otherUser = MakeSetup();
+    otherUser.usedLibraryRecord = folder.File("other user/Used Libraries");
+    std::filesystem::rename(LibraryFile(), moved);
+    ITunesInstance fresh(otherUser);
+    std::shared_ptr<Application> application;
+    ASSERT_EQ(Application::Create(fresh, application), Status::Ok);
+    EXPECT_EQ(NamedPlaylistOf(*application, u"Party"), nullptr);
 }
 
 TEST_F(ApplicationTest, ChangesReachTheSubscribersWithFourIDs) {

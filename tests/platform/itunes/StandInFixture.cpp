@@ -20,6 +20,7 @@ void StandInFixture::SetUp() {
 ITunesInstance::Setup StandInFixture::MakeSetup(std::chrono::milliseconds quietTime) const {
     ITunesInstance::Setup setup;
     setup.libraryFile = LibraryFile();
+    setup.usedLibraryRecord = folder.File("data/Used Libraries");
     setup.tagReader = tags;
     setup.quietTime = quietTime;
     setup.longestDelay = quietTime * 10;
@@ -43,11 +44,15 @@ std::shared_ptr<Playlist> StandInFixture::LibraryPlaylist() const {
 }
 
 std::shared_ptr<Playlist> StandInFixture::NamedPlaylist(const std::u16string& name) const {
+    return NamedPlaylistOf(*app, name);
+}
+
+std::shared_ptr<Playlist> NamedPlaylistOf(const Application& app, const std::u16string& name) {
     std::shared_ptr<SourceCollection> sources;
     std::shared_ptr<Source> library;
     std::shared_ptr<PlaylistCollection> playlists;
     std::shared_ptr<Playlist> playlist;
-    EXPECT_EQ(app->GetSources(sources), Status::Ok);
+    EXPECT_EQ(app.GetSources(sources), Status::Ok);
     EXPECT_EQ(sources->GetItem(1, library), Status::Ok);
     EXPECT_EQ(library->GetPlaylists(playlists), Status::Ok);
     return playlists->GetItemByName(name, playlist) == Status::Ok ? playlist : nullptr;

@@ -55,6 +55,8 @@ protected:
     std::shared_ptr<itunesapp::Application> app;
 };
 
+// The first playlist of the application's library source with the name, or null.
+std::shared_ptr<itunesapp::Playlist> NamedPlaylistOf(const itunesapp::Application& app, const std::u16string& name);
 // Every track of the playlist, read through its enumerator.
 TrackList TracksOf(const itunesapp::Playlist& playlist);
 TrackList TracksOf(const itunesapp::TrackCollection& tracks);
