@@ -217,3 +217,8 @@ constexpr int kErrorPodSourceCreatePlayList = -15129;
 constexpr int kErrorPodSourceLoadMasterList = -15131;
 constexpr int kErrorPodSourceVolumeInfo = -15133; // the volume information of the drive cannot be read
 constexpr int kErrorPodSourceLoadPlayLists = -15134;
+
+// The remote library: the other computer's library serves another client's request (its busy answer),
+// and a song finds no name of its own in the music folder while other adds take every name it chooses
+constexpr int kErrorRemoteLibraryBusy = -15270;
+constexpr int kErrorNoFreeSongName = -15271;

@@ -64,6 +64,8 @@ constexpr ErrorText kErrorTexts[] = {
     {kErrorLibraryNotWritten, ": The iTunes library file could not be written."},
     {kErrorActionsFailed, ": Some actions of the sync failed; the log names each file and why."},
     {kErrorVolumeReadOnly, ": The volume is read-only: nothing can be written to it."},
+    {kErrorRemoteLibraryBusy, ": The other computer's library is busy with another request; please try again."},
+    {kErrorNoFreeSongName, ": No free name for the song in the music folder."},
 };
 
 constexpr const char* kUnknownErrorText = ": Unknown error encountered.";

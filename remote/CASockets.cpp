@@ -1,5 +1,6 @@
 #include "remote/CASockets.h"
 
+#include "foundation/ByteOrder.h"
 #include "foundation/ErrorCodes.h"
 #include "foundation/PayloadSink.h"
 #include "platform/sockets/HostAddresses.h"
@@ -25,6 +26,14 @@ public:
     void Begin(size_t) override {}
     int Append(std::span<const uint8_t>) override { return 0; }
 };
+
+// The server's answer that another client's request holds what this one asks for: -1 and a busy word.
+bool IsBusyAnswer(int code, const std::vector<uint8_t>& answer) {
+    if (code != linkcodes::kBusyAnswer || answer.size() != sizeof(uint32_t))
+        return false;
+    const int word = static_cast<int32_t>(LoadLE32(answer.data()));
+    return word == linkcodes::kPlayListsBusy || word == linkcodes::kSongListBusy;
+}
 
 int TimeoutMs(int timeoutSeconds) {
     if (timeoutSeconds < 0)
@@ -235,9 +244,10 @@ int CASockets::Request(int code, const uint8_t* payload, uint32_t length, std::v
                        const CancelCallback& cancel) {
     const std::span<const uint8_t> bytes = payload ? std::span(payload, length) : std::span<const uint8_t>();
     const int result = Exchange(code, bytes, answer, compress, progress, progressFlags, timeoutSeconds, cancel);
+    const bool busy = IsBusyAnswer(result, answer);
     if (result != 0)
         answer.clear();
-    return result;
+    return busy ? kErrorRemoteLibraryBusy : result;
 }
 
 int CASockets::RequestInto(int code, const uint8_t* payload, uint32_t length, PayloadSink& sink,

@@ -69,7 +69,8 @@ public:
     // the thread that connected may call it; on any other it does nothing.
     void Disconnect() override;
     // One request on the connection: 0 with the answer when the peer answered with code 0; otherwise
-    // the answer code or a transport code, and no answer.
+    // the answer code or a transport code, and no answer. A busy answer (another client's request
+    // holds what this one asks for) gives kErrorRemoteLibraryBusy.
     int Request(int code, const uint8_t* payload, uint32_t length, std::vector<uint8_t>& answer,
                 bool compress, AProgress* progress, int progressFlags, int timeoutSeconds,
                 const CancelCallback& cancel) override;

@@ -31,8 +31,10 @@ constexpr int kHelloAnswer = -1;
 // The word at the head of the hello answer, before the server's name.
 constexpr unsigned kHelloAnswerWord = 100;
 
-// The word beside -1 when the playlist request (1004) or the song-list request (1005) of another client
-// runs: each is served one at a time. -8996 also answers a request whose session another request uses.
+// The code of a busy answer, and the word beside it when the playlist request (1004) or the song-list
+// request (1005) of another client runs: each is served one at a time. -8996 also answers a request
+// whose session another request uses.
+constexpr int kBusyAnswer = -1;
 constexpr int kPlayListsBusy = -8997;
 constexpr int kSongListBusy = -8996;
 

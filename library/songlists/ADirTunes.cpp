@@ -9,9 +9,14 @@
 #include "library/itunes/LibraryPlayListName.h"
 #include "library/itunes/MusicFolder.h"
 #include "library/itunes/ReadTunesPrefs.h"
+#include "library/songlists/MusicFolderClaim.h"
 #include "platform/files/PathSeparator.h"
 
 namespace {
+
+// Each look that finds its chosen name taken by another add chooses again; only adds without end
+// beating every look could use them all.
+constexpr int kMaxNameLooks = 1000;
 
 // The folder that holds the music folder: removed songs go beside it.
 AString ParentOfFolder(const AString& folder) {
@@ -229,21 +234,40 @@ int ADirTunes::GetMusicFolderPath(const AString& musicFolder, const AString& sou
     copied = 0;
     if (IsRemotePath(source) && FindPlacedCopy(musicFolder, source, target))
         return 0;
-    AString folder = musicFolder;
-    AString name = presetName;
-    if (const int result = MakeTargetName(source, folder, name, m_iTunesVersion))
-        return result;
-    if (!DirectoryExists(folder)) {
-        if (const int result = CreateDirectoryPath(folder))
+    AString taken;
+    for (int look = 0; look < kMaxNameLooks; ++look) {
+        AString folder = musicFolder;
+        AString name = presetName;
+        if (const int result = MakeTargetName(source, folder, name, m_iTunesVersion))
             return result;
+        if (!DirectoryExists(folder)) {
+            if (const int result = CreateDirectoryPath(folder))
+                return result;
+        }
+        target = folder;
+        target.AppendPath(name);
+        MusicFolderClaim claim(target);
+        if (claim.IsHeld())
+            return CopyIntoClaim(source, claim, target, copied, callback);
+        if (!claim.WasTaken())
+            return claim.Result();
+        // The name was chosen by a look before the claim, which another add may have beaten: only a
+        // second look that chooses the file there again finds the same song in it.
+        if (target == taken && PathExists(target))
+            return 0;
+        taken = target;
     }
-    target = folder;
-    target.AppendPath(name);
-    if (PathExists(target))
-        return 0;
+    return kErrorNoFreeSongName;
+}
+
+int ADirTunes::CopyIntoClaim(const AString& source, MusicFolderClaim& claim, const AString& target,
+                             uint32_t& copied, const CancelCallback& callback) {
     const int result = CopyWithProgress(source, target, callback, m_progress, m_copyMode != 0);
-    copied = result == 0 ? 1 : 0;
-    return result;
+    if (result != 0)
+        return result;
+    claim.Keep();
+    copied = 1;
+    return 0;
 }
 
 int ADirTunes::Save(AFile& stream, uint32_t flag) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class MusicFolderClaim;
 struct SongFields;
 
 class ADirTunes : public ADirTunesSource {
@@ -70,7 +71,8 @@ public:
     // list and to the second playlist. `key`: play data for the new track, or none.
     int AddTrackFile(const AString& path, const AString* key);
     // Places the song file in the music folder, in its organised folder and under its organised name,
-    // copying it only when no copy is there yet; `copied` tells whether it was copied.
+    // copying it only when no copy is there yet; `copied` tells whether it was copied. The name is
+    // claimed before the copy: adds running at once each get a name of their own.
     int GetMusicFolderPath(const AString& musicFolder, const AString& source, AString& target,
                            const AString& presetName, uint32_t& copied, const CancelCallback& callback);
     uint32_t GetITunesVersion() const { return m_iTunesVersion; }
@@ -82,6 +84,9 @@ protected:
 
 private:
     bool IsLimitedToPlayList() const;
+    // Copies the song into the name claimed for it; the claim goes again when the copy fails.
+    int CopyIntoClaim(const AString& source, MusicFolderClaim& claim, const AString& target, uint32_t& copied,
+                      const CancelCallback& callback);
 
     AString m_musicFolder;
     uint32_t m_deleteFiles = 1;

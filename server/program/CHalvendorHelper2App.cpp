@@ -9,6 +9,7 @@
 #include "remote/SyncSetsFolder.h"
 #include "server/program/CMainFrame.h"
 #include "server/program/HelperTrayMenu.h"
+#include "server/requests/PrivateTempFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,6 +63,8 @@ int CHalvendorHelper2App::Run() {
     PeerEndpoint endpoint(PeerProgram::Server, m_peers);
     if (endpoint.Listen() != PeerEndpoint::ListenResult::Listening)
         return 0;
+    // What a killed run left of the songs it was sent.
+    PrivateTempFolder::RemoveLeftByDeadRuns();
 
     InstallITunesServices(ITunesDBPodDatabase::Opener());
     nativeshell::DesktopShell shell;

@@ -97,5 +97,9 @@ WireMessage AddITunesReadyFileHandler::Serve(std::span<const uint8_t> payload) {
     uint32_t copied = 0;
     if (const int result = list.GetMusicFolderPath(musicFolder, source, placed, request.target, copied, CancelCallback()))
         return WireMessage::Status(result);
+    // Kept in the form in which "AddSongFromDisk" resolves it.
+    const auto resolved = m_policy->ResolveInMusicFolder(placed, PathPolicy::Access::Read);
+    if (copied && resolved)
+        session->placedFiles.insert(resolved->GetCString());
     return PlacedAnswer(copied, placed);
 }

@@ -22,9 +22,26 @@ WireMessage AddSongFromDiskHandler::Serve(std::span<const uint8_t> payload) {
     const auto resolved = m_policy->ResolveInMusicFolder(path, PathPolicy::Access::Read);
     if (!resolved)
         return WireMessage::Status(kErrorInvalidPath);
-    ADirTunes& list = *session->list;
-    list.ResetAddState();
-    const int result = list.AddTrackFile(*resolved, key.IsEmpty() ? nullptr : &key);
+    const int result = AddDurably(*session->list, *resolved, key.IsEmpty() ? nullptr : &key);
     m_library->Changed();
+    ForgetPlacedFile(*session, *resolved, result != 0);
     return WireMessage::Status(result);
+}
+
+// Success only once the library file holds the track: a save that fails later would drop it unseen.
+int AddSongFromDiskHandler::AddDurably(ADirTunes& list, const AString& path, const AString* key) {
+    list.ResetAddState();
+    if (const int result = list.AddTrackFile(path, key))
+        return result;
+    return list.SaveDatabase();
+}
+
+// A file this session placed for a song the library did not take is named by no track: it goes.
+void AddSongFromDiskHandler::ForgetPlacedFile(RemoteSession& session, const AString& path, bool failed) {
+    const auto placed = session.placedFiles.find(path.GetCString());
+    if (placed == session.placedFiles.end())
+        return;
+    session.placedFiles.erase(placed);
+    if (failed)
+        session.list->DiscardPlacedFile(path);
 }

@@ -2,11 +2,15 @@
 // 1007 "AddSongFromDisk": a file of the music folder added to the library, and to the session's
 // playlist; with the song key that may follow its path, the new song takes the key's play data. A file
 // anywhere else is refused: a client never brings a file of the user's into the library that the user
-// did not put into the music.
+// did not put into the music. Success is answered once the library is saved with the track; when the
+// add or the save fails, a file that "AddITunesReadyFile" placed for the session is removed again.
 
 #include "server/requests/SessionRequestHandler.h"
 
+class ADirTunes;
+class AString;
 class LibraryPathPolicy;
+struct RemoteSession;
 
 class AddSongFromDiskHandler : public SessionRequestHandler {
 public:
@@ -17,5 +21,8 @@ public:
     WireMessage Serve(std::span<const uint8_t> payload) override;
 
 private:
+    static int AddDurably(ADirTunes& list, const AString& path, const AString* key);
+    static void ForgetPlacedFile(RemoteSession& session, const AString& path, bool failed);
+
     std::shared_ptr<const LibraryPathPolicy> m_policy;
 };

@@ -29,7 +29,7 @@ std::vector<RemotePlayList> GetRemotePlayListsHandler::ReadPlayLists(ITunes& cli
 WireMessage GetRemotePlayListsHandler::Serve(std::span<const uint8_t>) {
     const BusyFlag busy(m_busy);
     if (!busy.Taken())
-        return WireMessage::Status(kErrorEndOfStream, static_cast<uint32_t>(linkcodes::kPlayListsBusy));
+        return WireMessage::Status(linkcodes::kBusyAnswer, static_cast<uint32_t>(linkcodes::kPlayListsBusy));
     const AString starting("Start Get Remote Playlists...");
     const AString ended("End Get Remote Playlist.");
     if (m_progress)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 
@@ -23,6 +24,9 @@ struct RemoteSession {
     // How the client names this server: the host of the remote paths it is sent.
     AString serverAddress;
     uint32_t secondHandle = 0;
+    // The files "AddITunesReadyFile" copied into the music folder for this client that no track names
+    // yet: an add of one that fails removes it again.
+    std::set<std::u16string> placedFiles;
 
     ~RemoteSession();
 

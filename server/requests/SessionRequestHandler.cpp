@@ -15,7 +15,7 @@ WireMessage SessionRequestHandler::Refused() {
 }
 
 WireMessage SessionRequestHandler::Busy() {
-    return WireMessage::Status(kErrorEndOfStream, static_cast<uint32_t>(linkcodes::kSongListBusy));
+    return WireMessage::Status(linkcodes::kBusyAnswer, static_cast<uint32_t>(linkcodes::kSongListBusy));
 }
 
 SessionTable::Lease SessionRequestHandler::Take(uint32_t id, WireMessage& refusal) const {

@@ -5,8 +5,10 @@
 #include "LoopbackServer.h"
 #include "RequestPayload.h"
 #include "foundation/AMemFile.h"
+#include "foundation/AProgress.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/ErrorCodes.h"
+#include "foundation/ErrorTexts.h"
 #include "foundation/FileOps.h"
 #include "foundation/RemoteFileCache.h"
 #include "library/itunes/TunesLibraryFixture.h"
@@ -22,6 +24,7 @@
 #include "server/requests/SessionTable.h"
 #include "support/AStringPrinting.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -45,8 +48,8 @@ protected:
         setenv("TMPDIR", dir.File("tmp").c_str(), 1);
         AddFiveSongs();
         server = std::make_unique<ASyncWSocksServer>(kServerAddress, nullptr);
-        library = std::make_shared<ServedLibrary>(kConnectLimitMs);
-        RegisterLibraryRequestHandlers(*server, library, nullptr, sessions);
+        library = std::make_shared<ServedLibrary>(connectLimitMs);
+        RegisterLibraryRequestHandlers(*server, library, serverProgress, sessions);
         peer = std::make_unique<DispatcherPeer>(*server);
         RemoteFileCache::Instance().Clear();
         RemoteFileCache::Instance().SetPeer(peer.get());
@@ -77,6 +80,10 @@ protected:
     bool TempFolderIsEmpty() const { return std::filesystem::is_empty(dir.File("tmp")); }
 
     static constexpr int kConnectLimitMs = 400;
+    static constexpr int kEveryAdd = 1000;
+    int connectLimitMs = kConnectLimitMs;
+    // The server's progress object, which its sessions report to; none when null.
+    AProgress* serverProgress = nullptr;
     std::shared_ptr<SessionTable> sessions = std::make_shared<SessionTable>();
     std::unique_ptr<ASyncWSocksServer> server;
     std::shared_ptr<ServedLibrary> library;
@@ -172,6 +179,87 @@ TEST_F(LibraryRequestHandlersTest, ASecondPlayListOrSongListRequestIsAnsweredBus
     }
 }
 
+namespace {
+
+// Tells when the server begins to read a song list, which then holds the song-list turn.
+class SongListWatch : public AProgress {
+public:
+    void PushRange(double fraction, const AString* text, bool logTime, bool showText) override {
+        if (text && *text == AString("Start PopulateFileList...") && !m_told.exchange(true))
+            m_reading.set_value();
+        AProgress::PushRange(fraction, text, logTime, showText);
+    }
+    void WaitForReading() { m_reading.get_future().wait(); }
+
+private:
+    std::promise<void> m_reading;
+    std::atomic<bool> m_told = false;
+};
+
+// The server listening on loopback, each client with a link of its own.
+class TwoClientsTest : public LibraryRequestHandlersTest {
+protected:
+    TwoClientsTest() {
+        serverProgress = &watch;
+        // The first client's read waits on the application for as long as the test needs.
+        connectLimitMs = 120000;
+    }
+
+    bool Listen() {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            server->SetBasePort(LoopbackServer::RandomPort());
+            if (server->StartListening() && !server->BindFailed())
+                return true;
+            server->StopListening();
+        }
+        return false;
+    }
+
+    std::unique_ptr<ADirTunesRemote> Client(std::unique_ptr<CASockets>& link, AProgress& progress) const {
+        link = std::make_unique<CASockets>(LoopbackServer::kClientAddress);
+        link->SetBasePort(server->GetBasePort());
+        auto client = std::make_unique<ADirTunesRemote>();
+        client->SetLink(link.get());
+        client->SetServerAddress(kServerText, nullptr);
+        client->SetProgress(&progress);
+        return client;
+    }
+
+    SongListWatch watch;
+};
+
+} // namespace
+
+// While one client's song list is read, another's is refused: it is told that the other computer's
+// library is busy and to try again, not that a file ended.
+TEST_F(TwoClientsTest, ASecondClientIsToldThatTheLibraryIsBusy) {
+    ASSERT_TRUE(Listen());
+    std::unique_ptr<CASockets> firstLink, secondLink;
+    AProgress firstProgress, secondProgress;
+    const auto first = Client(firstLink, firstProgress);
+    const auto second = Client(secondLink, secondProgress);
+    ASSERT_EQ(first->Connect(), 0);
+    ASSERT_EQ(second->Connect(), 0);
+    itunesapp::ITunesInstance::Running().SetBusy(true);
+    auto reading = std::async(std::launch::async, [&] { return first->Open(nullptr, 0, CancelCallback()); });
+    watch.WaitForReading();
+    EXPECT_EQ(second->Open(nullptr, 0, CancelCallback()), kErrorRemoteLibraryBusy);
+    itunesapp::ITunesInstance::Running().SetBusy(false);
+    ASSERT_EQ(reading.get(), 0);
+    EXPECT_NE(secondProgress.PendingLog().Find("Communication Error: InitWPath"), -1);
+    AString text("Error building directory: ");
+    GetErrorText(text, kErrorRemoteLibraryBusy);
+    EXPECT_NE(text.ToUtf8().find("library is busy"), std::string::npos) << text.ToUtf8();
+    EXPECT_NE(text.ToUtf8().find("try again"), std::string::npos) << text.ToUtf8();
+
+    EXPECT_EQ(second->Open(nullptr, 0, CancelCallback()), 0) << "tried again, it is served";
+    EXPECT_EQ(second->GetCount(), first->GetCount());
+    first->Disconnect();
+    second->Disconnect();
+    server->StopListening();
+}
+
+
 // A request on a session that another request of its client still uses is told that the session is
 // busy, not that it is unknown: the client's session lives on.
 TEST_F(LibraryRequestHandlersTest, ARequestOnASessionInUseIsAnsweredBusy) {
@@ -240,6 +328,27 @@ TEST_F(LibraryRequestHandlersTest, ASentFileIsPlacedInTheMusicFolderAndAddedFrom
     EXPECT_EQ(track.playedCount, 7);
     // The new track's file is the library's now: the file requests may reach it.
     EXPECT_EQ(GetFileSize64(placed), std::filesystem::file_size(file));
+}
+
+// An add the library does not take leaves no file that the session's send placed; a file of the music
+// folder that the send did not place stays whatever the add gives.
+TEST_F(LibraryRequestHandlersTest, AFailedAddRemovesOnlyTheFileItsSessionPlaced) {
+    ASSERT_EQ(list.Connect(), 0);
+    ASSERT_EQ(list.Open(nullptr, 0, CancelCallback()), 0);
+    const std::string local = dir.File("local/new.mp3");
+    WriteSongFile(local, MakeMp3(SongTags("Pop", "Abba", "Gold", "Waterloo", "3")));
+    const std::string stray = InMusic("Stray/stray.mp3");
+    WriteSongFile(stray, MakeMp3(SongTags("Pop", "Abba", "Gold", "SOS", "4")));
+    AString placed;
+    uint32_t copied = 0;
+    ASSERT_EQ(list.AddITunesReadyFile(AString(local), placed, AString(), copied), 0);
+    itunesapp::ITunesInstance::Running().RefuseAdds(kEveryAdd);
+    EXPECT_EQ(list.AddSongFromDisk(AString("?127.0.0.2:" + stray)), kErrorITunesRefused);
+    EXPECT_TRUE(std::filesystem::exists(stray));
+    EXPECT_EQ(list.AddSongFromDisk(placed), kErrorITunesRefused);
+    itunesapp::ITunesInstance::Running().RefuseAdds(0);
+    EXPECT_FALSE(std::filesystem::exists(MusicFolder() + "/Abba/Gold/03 Waterloo.mp3"));
+    EXPECT_EQ(FilesInLibrary().count(stray), 0u);
 }
 
 TEST_F(LibraryRequestHandlersTest, DeletingASongOfTheListMovesItsFileToRemovedFiles) {

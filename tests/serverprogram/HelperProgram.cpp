@@ -33,7 +33,8 @@ const char* const kNetworkSetUp = "ip link set lo up && ip link add v0 type veth
 
 // The variables that say where a user's files are: the program gets its own.
 bool IsUsersPlace(const std::string& variable) {
-    return variable.starts_with("HOME=") || variable.starts_with("XDG_") || variable.starts_with("ORVANTIS_");
+    return variable.starts_with("HOME=") || variable.starts_with("XDG_") || variable.starts_with("ORVANTIS_") ||
+           variable.starts_with("TMPDIR=");
 }
 
 // Waits for the process to end, at most `limit`: whether it ended with code 0.
@@ -89,6 +90,7 @@ HelperProgram::~HelperProgram() {
 void HelperProgram::LayOut(const std::vector<HelperSong>& songs) const {
     std::filesystem::create_directories(m_home + "/.config");
     std::filesystem::create_directories(m_home + "/run");
+    std::filesystem::create_directories(TempFolder());
     std::filesystem::permissions(m_home + "/run", std::filesystem::perms::owner_all);
     WriteText(m_home + "/.config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
     {
@@ -107,7 +109,7 @@ std::vector<std::string> HelperProgram::Environment() const {
     }
     for (const std::string& own :
          {"HOME=" + m_home, "XDG_CONFIG_HOME=" + m_home + "/.config", "XDG_DATA_HOME=" + m_home + "/.local/share",
-          "XDG_CACHE_HOME=" + m_home + "/.cache", "XDG_RUNTIME_DIR=" + m_home + "/run",
+          "XDG_CACHE_HOME=" + m_home + "/.cache", "XDG_RUNTIME_DIR=" + m_home + "/run", "TMPDIR=" + TempFolder(),
           std::string("QT_QPA_PLATFORM=offscreen")})
         variables.push_back(own);
     return variables;
@@ -157,6 +159,14 @@ void HelperProgram::Pause() {
 
 void HelperProgram::Resume() {
     kill(m_pid, SIGCONT);
+}
+
+void HelperProgram::Kill() {
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
 }
 
 bool HelperProgram::Stop() {

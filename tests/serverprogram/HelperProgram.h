@@ -53,10 +53,14 @@ public:
     std::string MusicFolder() const { return m_library.MusicFolder(); }
     std::string FileOf(const HelperSong& song) const { return m_library.FileOf(song); }
     std::string RemovedFiles() const { return m_library.RemovedFiles(); }
+    // Its temporary folder (TMPDIR).
+    std::string TempFolder() const { return m_home + "/tmp"; }
 
     // A server that falls silent: the process stops (its connections stay open) and goes on again.
     void Pause();
     void Resume();
+    // Ends it at once (SIGKILL), as a crash or a power cut would, and waits.
+    void Kill();
     // Ends it as a user's second start with "__Q" does, and waits: true when it ended well (it saves its
     // library as it ends).
     bool Stop();

@@ -21,6 +21,9 @@ void HelperProgramFixture::SetUp() {
     network = std::make_unique<OwnNetwork>();
     if (!network->Refusal().empty())
         GTEST_SKIP() << network->Refusal();
+    PrepareServerHome();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     server = std::make_unique<HelperProgram>(serverHome.Path(), ServedSongs());
     ASSERT_TRUE(server->Listening()) << "the server program did not listen:\n" << server->Output();
     link = std::make_unique<CASockets>();

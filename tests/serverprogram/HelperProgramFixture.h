@@ -25,6 +25,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Called in the test's own network before the server program's home is laid out and it starts.
+    virtual void PrepareServerHome() {}
 
     // A list of the server's library through this process's link, reporting to `progress`.
     std::unique_ptr<ADirTunesRemote> RemoteList();

@@ -2,6 +2,7 @@
 
 #include "foundation/AMemFile.h"
 #include "foundation/AProgress.h"
+#include "foundation/CopyWithProgress.h"
 #include "foundation/ErrorCodes.h"
 #include "foundation/FileOps.h"
 #include "library/itunes/ITunes.h"
@@ -10,12 +11,15 @@
 #include "library/itunes/TunesLibraryFixture.h"
 #include "library/songlists/ADirSongDir.h"
 #include "library/songlists/AddFileSongInfo.h"
+#include "library/songlists/MusicFolderClaim.h"
 #include "library/songlists/TestSongFiles.h"
 #include "support/AStringPrinting.h"
 
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -293,6 +297,101 @@ TEST_F(ADirTunesTest, AFoundFileIsFiledAndAddedAndTheLibrarysFileNamed) {
     EXPECT_EQ(kept, AString(bjork));
     EXPECT_EQ(list.AddFileToLibrary(AString(found + ".missing"), kept, CancelCallback()), kErrorFileNotFound);
     EXPECT_TRUE(kept.IsEmpty());
+}
+
+// Different songs that carry the same tags, placed at once by lists of their own (as the server's
+// sessions do): each lands under a name of its own and keeps its own bytes there.
+TEST_F(ADirTunesTest, SongsOfOneNamePlacedAtOnceEachGetANameOfTheirOwn) {
+    constexpr int kAdds = 8;
+    constexpr int kRounds = 12;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string title = "Round " + std::to_string(round);
+        std::vector<std::vector<uint8_t>> songs;
+        std::vector<std::string> sources;
+        for (int i = 0; i < kAdds; ++i) {
+            TestSongTags tags = SongTags("Pop", "Abba", "Gold", title.c_str(), "3");
+            tags.audioFrames = 4 + i; // each song its own size: none is the same file as another
+            songs.push_back(MakeMp3(tags));
+            sources.push_back(dir.File("outside/" + title + "/" + std::to_string(i) + ".mp3"));
+            WriteSongFile(sources.back(), songs.back());
+        }
+        std::vector<AString> targets(kAdds);
+        std::vector<int> results(kAdds, -1);
+        std::atomic<int> waiting = kAdds;
+        std::vector<std::thread> adds;
+        for (int i = 0; i < kAdds; ++i) {
+            adds.emplace_back([&, i] {
+                ADirTunes list;
+                const AString musicFolder(MusicFolder());
+                uint32_t copied = 0;
+                for (--waiting; waiting > 0;)
+                    std::this_thread::yield();
+                results[i] = list.GetMusicFolderPath(musicFolder, AString(sources[i]), targets[i], AString(),
+                                                     copied, CancelCallback());
+            });
+        }
+        for (std::thread& add : adds)
+            add.join();
+        std::set<std::string> names;
+        for (int i = 0; i < kAdds; ++i) {
+            ASSERT_EQ(results[i], 0);
+            names.insert(targets[i].ToUtf8());
+            EXPECT_TRUE(ReadBytes(targets[i].ToUtf8()) == songs[i]) << targets[i].ToUtf8() << " holds another song";
+        }
+        EXPECT_EQ(names.size(), static_cast<size_t>(kAdds)) << title;
+    }
+}
+
+TEST(MusicFolderClaimTest, ANameIsClaimedOnceAndAClaimNotFilledGoesAgain) {
+    TempDir dir;
+    const std::string name = dir.File("03 Waterloo.mp3");
+    {
+        MusicFolderClaim first{AString(name)};
+        ASSERT_TRUE(first.IsHeld());
+        EXPECT_TRUE(std::filesystem::exists(name));
+        MusicFolderClaim second{AString(name)};
+        EXPECT_FALSE(second.IsHeld());
+        EXPECT_TRUE(second.WasTaken());
+        EXPECT_EQ(second.Result(), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(name)) << "a claim that no copy filled is released";
+    {
+        MusicFolderClaim kept{AString(name)};
+        ASSERT_TRUE(kept.IsHeld());
+        WriteTextFile(name, "the song");
+        kept.Keep();
+    }
+    EXPECT_EQ(ReadBytes(name).size(), 8u);
+    MusicFolderClaim missingFolder{AString(dir.File("none/03 Waterloo.mp3"))};
+    EXPECT_FALSE(missingFolder.IsHeld());
+    EXPECT_FALSE(missingFolder.WasTaken());
+    EXPECT_EQ(missingFolder.Result(), kErrorOpen);
+}
+
+// A copy that does not end (here it is cancelled) leaves no empty file under the name it claimed, and a
+// file the same as the source is the song's place without a copy.
+TEST_F(ADirTunesTest, AClaimedNameThatNoCopyFilledIsReleased) {
+    const std::string outside = dir.File("outside/waterloo.mp3");
+    std::vector<uint8_t> song = MakeMp3(SongTags("Pop", "Abba", "Gold", "Waterloo", "3"));
+    song.resize(kChunkedCopyThreshold + 1);
+    WriteSongFile(outside, song);
+    ADirTunes list;
+    Open(list);
+    const AString musicFolder(MusicFolder());
+    AString target;
+    uint32_t copied = 0;
+    EXPECT_EQ(list.GetMusicFolderPath(musicFolder, AString(outside), target, AString(), copied,
+                                      [] { return 1; }),
+              kUserCancel);
+    EXPECT_EQ(copied, 0u);
+    EXPECT_FALSE(std::filesystem::exists(MusicFolder() + "/Abba/Gold/03 Waterloo.mp3"));
+    ASSERT_EQ(list.GetMusicFolderPath(musicFolder, AString(outside), target, AString(), copied, CancelCallback()), 0);
+    EXPECT_EQ(copied, 1u);
+    EXPECT_EQ(target, AString(MusicFolder() + "/Abba/Gold/03 Waterloo.mp3"));
+    ASSERT_EQ(list.GetMusicFolderPath(musicFolder, AString(outside), target, AString(), copied, CancelCallback()), 0);
+    EXPECT_EQ(copied, 0u) << "the song lies there already";
+    EXPECT_EQ(target, AString(MusicFolder() + "/Abba/Gold/03 Waterloo.mp3"));
+    EXPECT_FALSE(std::filesystem::exists(MusicFolder() + "/Abba/Gold/03 Waterloo 1.mp3"));
 }
 
 TEST_F(ADirTunesTest, SongKeysCarryPlayDataBothWays) {
