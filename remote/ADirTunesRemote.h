@@ -50,6 +50,9 @@ public:
     // Starts the session and fills the playlist cache: the session's code.
     int Connect() override;
     int Disconnect() override;
+    // The other computer saves its own library before it answers an add; this computer's has nothing
+    // of the remote list's to save.
+    int SaveDatabase() override { return 0; }
     void CopySettings(const ADir& other) override;
     // The server's name, ": " and the description of a library list.
     AString& GetDescription(AString& out, uint32_t noPrefix) override;
