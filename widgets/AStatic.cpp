@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <limits>
 
 AStatic::AStatic(int id, QWidget* parent, const QString& text)
     : SkinnedControl(id, parent), m_text(text), m_ownFont(toolkitfonts::Tahoma13()) {}
@@ -31,9 +32,8 @@ void AStatic::SetFontOverride(const QFont& font) {
 }
 
 QRect AStatic::WrappedTextRect(const QFontMetrics& metrics) const {
-    const int width = std::max(1, this->width());
-    const int textWidth = metrics.horizontalAdvance(m_text);
-    const int textHeight = metrics.height() * ((textWidth + width - 1) / width);
+    const QRect room(0, 0, std::max(1, width()), std::numeric_limits<int>::max() / 2);
+    const int textHeight = metrics.boundingRect(room, textformat::ToQtFlags(m_format), m_text).height();
     const int top = (height() - textHeight) / 2;
     return QRect(0, top, this->width(), height() - top);
 }

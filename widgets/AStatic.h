@@ -22,8 +22,7 @@ public:
     void Draw(QPainter& painter) override;
 
 private:
-    // Vertical centring of wrapped text: as many line heights as the text's width starts multiples
-    // of the control's width.
+    // Vertical centring of wrapped text: as high as its lines broken at words in the control's width.
     QRect WrappedTextRect(const QFontMetrics& metrics) const;
 
     QString m_text;
