@@ -56,6 +56,22 @@ TEST(AStaticTest, WrappedTextIsCentredVerticallyByTheLinesItTakes) {
     }
 }
 
+// Wrapped text taller in its font than the control is drawn smaller: every line lies inside.
+TEST(AStaticTest, WrappedTextTooTallForTheControlIsDrawnSmallerToFit) {
+    QWidget parent;
+    AStatic label(1048, &parent,
+                  QStringLiteral("All files in the local iTunes will be copied to the remote iTunes. All files "
+                                 "deleted from the local iTunes since the last sync will be deleted on the "
+                                 "remote iTunes."));
+    label.resize(220, 66);
+    label.SetTextFormat(textformat::kCenteredWords);
+    const QFontMetrics metrics(toolkitfonts::Tahoma13());
+    ASSERT_GT(metrics.boundingRect(QRect(0, 0, 220, 1000), Qt::TextWordWrap, label.GetText()).height(), 66);
+    const auto [first, last] = InkRows(DrawControl(label));
+    EXPECT_GT(first, 0) << "the first line is cut";
+    EXPECT_LT(last, 65) << "the last line is cut";
+}
+
 TEST(AStaticTest, ASingleCentredLineIgnoresWordBreaks) {
     QWidget parent;
     AStatic label(1042, &parent, QStringLiteral("Start Now"));
