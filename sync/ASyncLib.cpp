@@ -786,7 +786,7 @@ AString ASyncLib::GetEntryText(const AString& path, int kind, int width, uint32_
     if (last >= 0)
         text = text.Left(last);
     if (width < 0 && !noPrefix && !description.IsEmpty())
-        text = description + ": " + text;
+        text = WithSideName(description, text);
     return text;
 }
 

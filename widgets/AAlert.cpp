@@ -42,9 +42,11 @@ QLabel* MakeStatic(QWidget* parent, int id, const QRect& templateUnits) {
     return label;
 }
 
+// A line may break after a '\\' too, as it may after a '/', so that a long path shows whole.
 QString DisplayText(const QString& text) {
     QString shown = text;
-    return shown.replace(kLineBreak, QStringLiteral("\n"));
+    shown.replace(kLineBreak, QStringLiteral("\n"));
+    return shown.replace(QStringLiteral("\\"), QStringLiteral("\\\u200B"));
 }
 
 } // namespace
@@ -144,22 +146,10 @@ void AAlert::LayOut() {
     PlaceButtons(buttonTop, widths, required);
 }
 
-int AAlert::TextHeight(const QLabel& label, const QString& text) {
-    const QFontMetrics metrics(label.font());
-    const int width = std::max(1, label.width());
-    int height = 0;
-    for (const QString& piece : text.split(kLineBreak)) {
-        const int textWidth = metrics.horizontalAdvance(piece);
-        if (textWidth >= 1)
-            height += metrics.height() * ((textWidth + width - 1) / width);
-    }
-    return height;
-}
-
 void AAlert::FitStatic(QLabel& label, const QString& text) const {
     const int left = label.geometry().x();
     label.resize(std::max(0, width() - kTextRightMargin - left), label.height());
-    label.resize(label.width(), TextHeight(label, text));
+    label.resize(label.width(), text.isEmpty() ? 0 : label.heightForWidth(label.width()));
 }
 
 void AAlert::PlaceDescriptions(int& bottom) {

@@ -44,9 +44,7 @@ private:
     void FillTexts();
     void LayOut();
     int VisibleButtonCount() const;
-    // The static's height for its text: one line height per started multiple of its width, for every
-    // "\r\n" piece that has a width.
-    static int TextHeight(const QLabel& label, const QString& text);
+    // The static as wide as the alert leaves it and as high as its text takes, wrapped at that width.
     void FitStatic(QLabel& label, const QString& text) const;
     void PlaceDescriptions(int& bottom);
     void PlaceButtons(int top, const std::array<int, kButtonCount>& widths, int required);

@@ -3,11 +3,13 @@
 #include "widgets/TextFormat.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <algorithm>
 
 namespace {
@@ -96,11 +98,28 @@ QRect AMenu::ItemRect(int index, int count, QAction* action) const {
     return item;
 }
 
+QRect AMenu::TitleRect(int index, int count, QAction* action) const {
+    QRect title = actionGeometry(action);
+    title.moveCenter(ItemRect(index, count, action).center());
+    return title;
+}
+
+void AMenu::RepaintWholeItems(const QRegion& painted) {
+    const QList<QAction*> items = actions();
+    for (int i = 0; i < items.size(); ++i) {
+        QAction* action = items[i];
+        const QRect item = ItemRect(i, items.size(), action);
+        if (action->isVisible() && painted.intersects(item) && !(QRegion(item) - painted).isEmpty())
+            update(item);
+    }
+}
+
 void AMenu::paintEvent(QPaintEvent* event) {
     if (!m_ownerDraw) {
         QMenuBar::paintEvent(event);
         return;
     }
+    RepaintWholeItems(event->region());
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(m_normal));
     const QList<QAction*> items = actions();
@@ -147,4 +166,34 @@ void AMenu::mouseMoveEvent(QMouseEvent* event) {
     QMouseEvent mapped = AtItemPlace(*event);
     QMenuBar::mouseMoveEvent(&mapped);
     event->setAccepted(mapped.isAccepted());
+}
+
+void AMenu::actionEvent(QActionEvent* event) {
+    QMenuBar::actionEvent(event);
+    if (event->type() == QEvent::ActionAdded && event->action()->menu())
+        event->action()->menu()->installEventFilter(this);
+}
+
+bool AMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && m_ownerDraw) {
+        if (auto* menu = qobject_cast<QMenu*>(watched))
+            PlaceBelowTitle(*menu);
+    }
+    return QMenuBar::eventFilter(watched, event);
+}
+
+void AMenu::PlaceBelowTitle(QMenu& menu) const {
+    const QList<QAction*> items = actions();
+    const qsizetype index = items.indexOf(activeAction());
+    if (index < 0 || items[index]->menu() != &menu)
+        return;
+    QAction* action = items[index];
+    const int shift = TitleRect(static_cast<int>(index), static_cast<int>(items.size()), action).left() -
+                      actionGeometry(action).left();
+    if (shift <= 0)
+        return;
+    int x = menu.x() + shift;
+    if (const QScreen* screen = menu.screen())
+        x = std::max(menu.x(), std::min(x, screen->availableGeometry().right() + 1 - menu.width()));
+    menu.move(x, menu.y());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's menu bar in the skin's greys: every item drawn by DrawItem, the last one reaching
 // to the right edge of a given window; text turns grey while the owner window is not active. An item
-// answers the mouse wherever it is drawn, its widened part too.
+// answers the mouse wherever it is drawn, its widened part too, is repainted there whole when its state
+// changes, and its menu drops below its title where the title is drawn.
 
 #include "widgets/ColorRef.h"
 
@@ -37,6 +38,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void actionEvent(QActionEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -44,6 +47,13 @@ protected:
 private:
     unsigned StateOf(const QAction* action) const;
     QRect ItemRect(int index, int count, QAction* action) const;
+    // The bar repaints only an item's own place when its state changes: the rest of its drawn
+    // rectangle is asked for here.
+    void RepaintWholeItems(const QRegion& painted);
+    // The item's own size, centred where the item is drawn: where its title shows.
+    QRect TitleRect(int index, int count, QAction* action) const;
+    // A menu of the bar about to show below its item's own place, moved below its title.
+    void PlaceBelowTitle(QMenu& menu) const;
     // A point of an item's drawn place, moved into the place where the bar itself looks for the item.
     QPoint ToItemPlace(const QPoint& point) const;
     // The event at ToItemPlace of its point.

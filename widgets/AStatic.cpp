@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <limits>
 
 AStatic::AStatic(int id, QWidget* parent, const QString& text)
     : SkinnedControl(id, parent), m_text(text), m_ownFont(toolkitfonts::Tahoma13()) {}
@@ -30,17 +31,28 @@ void AStatic::SetFontOverride(const QFont& font) {
     update();
 }
 
+int AStatic::WrappedTextHeight(const QFontMetrics& metrics) const {
+    const QRect room(0, 0, std::max(1, width()), std::numeric_limits<int>::max() / 2);
+    return metrics.boundingRect(room, textformat::ToQtFlags(m_format), m_text).height();
+}
+
 QRect AStatic::WrappedTextRect(const QFontMetrics& metrics) const {
-    const int width = std::max(1, this->width());
-    const int textWidth = metrics.horizontalAdvance(m_text);
-    const int textHeight = metrics.height() * ((textWidth + width - 1) / width);
-    const int top = (height() - textHeight) / 2;
+    const int top = (height() - WrappedTextHeight(metrics)) / 2;
     return QRect(0, top, this->width(), height() - top);
+}
+
+QFont AStatic::FittingFont() const {
+    QFont font = m_fontOverride.value_or(m_ownFont);
+    if (m_format & textformat::kSingleLine)
+        return font;
+    while (font.pixelSize() > kSmallestPixelSize && WrappedTextHeight(QFontMetrics(font)) > height())
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
 }
 
 void AStatic::Draw(QPainter& painter) {
     painter.setPen(ToQColor(m_color));
-    painter.setFont(m_fontOverride.value_or(m_ownFont));
+    painter.setFont(FittingFont());
     const bool centreByHand = (m_format & textformat::kVCenter) && !(m_format & textformat::kSingleLine);
     const QRect textRect = centreByHand ? WrappedTextRect(QFontMetrics(painter.font())) : rect();
     textformat::Draw(painter, textRect, m_text, m_format);

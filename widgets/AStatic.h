@@ -1,5 +1,6 @@
 #pragma once
-// A text drawn over the skin in its own font (or the one it is given), colour and format.
+// A text drawn over the skin in its own font (or the one it is given), colour and format. Wrapped text
+// that its font makes taller than the control is drawn smaller, so that no line is lost.
 
 #include "widgets/ColorRef.h"
 #include "widgets/SkinnedControl.h"
@@ -22,9 +23,15 @@ public:
     void Draw(QPainter& painter) override;
 
 private:
-    // Vertical centring of wrapped text: as many line heights as the text's width starts multiples
-    // of the control's width.
+    static constexpr int kSmallestPixelSize = 9;
+
+    // The height of the text's lines broken at words in the control's width.
+    int WrappedTextHeight(const QFontMetrics& metrics) const;
+    // Vertical centring of wrapped text by that height.
     QRect WrappedTextRect(const QFontMetrics& metrics) const;
+    // The static's font, or for wrapped text taller than the control, the font made a pixel smaller
+    // at a time until every line fits (down to kSmallestPixelSize).
+    QFont FittingFont() const;
 
     QString m_text;
     ColorRef m_color = 0;

@@ -6,7 +6,6 @@
 #include "widgets/Skin.h"
 #include "widgets/TextFormat.h"
 
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
@@ -23,9 +22,8 @@ constexpr ColorRef kBarShadow = 0x00B2CAC6;
 constexpr ColorRef kBarEdge = 0x00161616;
 constexpr int kCancelMarginRight = 10;
 
-int FormatFor(const QFontMetrics& metrics, const QString& text, int width) {
-    return metrics.horizontalAdvance(text) > width ? textformat::kLeftLine : textformat::kCenteredLine;
-}
+// A line too wide for the strip ends at a whole word.
+constexpr int kLineFormat = textformat::kCenteredLine | textformat::kWordEllipsis;
 
 } // namespace
 
@@ -210,7 +208,8 @@ void AStatus::DrawContent(QPainter& painter, const Fields& fields) const {
     case kOneLine:
         painter.setFont(m_titleFont.value_or(font()));
         if (!fields.text1.isEmpty())
-            textformat::Draw(painter, rect(), fields.text1, textformat::kCenteredLine);
+            textformat::Draw(painter, QRect(TextRect().left(), 0, TextRect().width(), height), fields.text1,
+                             kLineFormat);
         break;
     case kTwoLines:
         painter.setFont(m_textFont.value_or(font()));
@@ -229,11 +228,9 @@ void AStatus::DrawContent(QPainter& painter, const Fields& fields) const {
 // Two different texts take a row each; equal texts are one text over `equalHeight`.
 void AStatus::DrawTwoLines(QPainter& painter, const Fields& fields, int rowHeight, int equalHeight) const {
     const QRect text = TextRect();
-    const QFontMetrics metrics(painter.font());
     const auto drawLine = [&](const QString& line, int top, int lineHeight) {
         if (!line.isEmpty())
-            textformat::Draw(painter, QRect(text.left(), top, text.width(), lineHeight), line,
-                             FormatFor(metrics, line, text.width()));
+            textformat::Draw(painter, QRect(text.left(), top, text.width(), lineHeight), line, kLineFormat);
     };
     if (fields.text1 == fields.text2) {
         drawLine(fields.text1, text.top(), equalHeight);

@@ -1,5 +1,6 @@
 #include "widgets/TextFormat.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace textformat {
@@ -28,10 +29,28 @@ int ToQtFlags(int format) {
     return flags;
 }
 
+namespace {
+
+// A first word wider than `width` is cut with "..." too.
+QString ElidedAtWord(const QFontMetrics& metrics, const QString& text, int width) {
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const QString ellipsis = QStringLiteral("...");
+    for (qsizetype end = text.lastIndexOf(u' '); end > 0; end = text.lastIndexOf(u' ', end - 1)) {
+        const QString words = text.left(end).trimmed() + ellipsis;
+        if (metrics.horizontalAdvance(words) <= width)
+            return words;
+    }
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+} // namespace
+
 void Draw(QPainter& painter, const QRect& rect, const QString& text, int format) {
+    const bool elide = (format & kWordEllipsis) && (format & kSingleLine);
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    painter.drawText(rect, ToQtFlags(format), text);
+    painter.drawText(rect, ToQtFlags(format), elide ? ElidedAtWord(painter.fontMetrics(), text, rect.width()) : text);
     painter.restore();
 }
 

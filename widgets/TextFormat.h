@@ -16,6 +16,8 @@ constexpr int kVCenter = 0x4;
 constexpr int kBottom = 0x8;
 constexpr int kWordBreak = 0x10;
 constexpr int kSingleLine = 0x20;
+// A single line too wide for its rectangle ends after its last whole word that fits, with "...".
+constexpr int kWordEllipsis = 0x40000;
 
 constexpr int kCenteredLine = kCenter | kVCenter | kSingleLine; // 37
 constexpr int kLeftLine = kVCenter | kSingleLine;               // 36

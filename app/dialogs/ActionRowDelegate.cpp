@@ -122,7 +122,8 @@ void ActionRowDelegate::DrawText(QPainter& painter, const QStyleOptionViewItem& 
     painter.save();
     painter.setPen(color);
     painter.setFont(option.font);
+    // Cut in the middle: a song's own name and a file's name end the text.
     painter.drawText(box, static_cast<int>(alignment) | Qt::TextSingleLine,
-                     option.fontMetrics.elidedText(text, Qt::ElideRight, box.width()));
+                     option.fontMetrics.elidedText(text, Qt::ElideMiddle, box.width()));
     painter.restore();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Draws the cells of an action list: the row's stripe (or its own background, or the selection colour
 // while the list has the focus), the check box of the check column, the cell's picture and its text in
-// the row's colour.
+// the row's colour, a text too wide for its cell cut in the middle.
 
 #include <QColor>
 #include <QStyledItemDelegate>

@@ -46,7 +46,7 @@ const std::array<SettingsSync::Box, 17>& SettingsSync::Boxes() {
         {&SettingsSync::useAlbumName, kUseAlbumId, "Use Album Name"},
         {&SettingsSync::useFileType, kUseTypeId, "Use File Type"},
         {&SettingsSync::useTrackNumber, 1021, "Use Track Number"},
-        {&SettingsSync::verboseLog, kVerboseId, "Verbose"},
+        {&SettingsSync::verboseLog, kVerboseId, "Verbose Log"},
         {&SettingsSync::showActionList, 3004, "Show List of Actions"},
         {&SettingsSync::stopOnError, 3005, "Stop on an Error"},
         {&SettingsSync::autoRunSync, 3006, "Auto Run Sync"},
@@ -77,10 +77,7 @@ SettingsSync::SettingsSync() : APropertyPage(kSyncTemplate, QStringLiteral("Sync
             const Box& box = Boxes()[i];
             m_checks[i] = new QCheckBox(QLatin1String(box.text), this);
             SetControlId(*m_checks[i], box.id);
-            // "Verbose" stands beside its label "Log".
-            if (box.id == kVerboseId)
-                layout->addWidget(new QLabel(QStringLiteral("Log"), this), row, 1);
-            layout->addWidget(m_checks[i], row++, 0, 1, box.id == kVerboseId ? 1 : 2);
+            layout->addWidget(m_checks[i], row++, 0, 1, 2);
         }
     }
     // The "Last Sync" playlist is made by every sync.

@@ -94,8 +94,10 @@ MainWindowControls::MainWindowControls(QWidget& window)
     PlacePicture(devicePicture, appskin::kUnknownDevice, QRect(388, T + 34, 64, 64));
 
     syncPicture.setGeometry(190, T + 52, 120, 32);
-    PlaceInfo(leftInfo, QRect(10, T + 100, 200, 62), textFont);
-    PlaceInfo(rightInfo, QRect(290, T + 100, 200, 62), textFont);
+    // Between the pictures and the playlist boxes, up to the start button: four lines of the longest
+    // description.
+    PlaceInfo(leftInfo, QRect(4, T + 99, 220, 66), textFont);
+    PlaceInfo(rightInfo, QRect(276, T + 99, 220, 66), textFont);
 
     leftPlayLists.setGeometry(30, T + 166, 150, 22);
     leftPlayLists.setFont(textFont);

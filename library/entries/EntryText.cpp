@@ -278,6 +278,11 @@ EntryLevels SplitEntry(const AString& entry, const EntryLayout& layout) {
     return levels;
 }
 
+AString WithSideName(const AString& side, const AString& text) {
+    const bool endsInColon = !side.IsEmpty() && side.GetAt(side.GetLength() - 1) == u':';
+    return side + (endsInColon ? " " : ": ") + text;
+}
+
 AString FolderPatternFor(const EntryLayout& layout) {
     if (layout.genre && layout.album)
         return AString(u"*\\*\\*\\");

@@ -104,5 +104,9 @@ struct EntryLevels {
 // The title runs to the next '\' when there is a type level, else to the end.
 EntryLevels SplitEntry(const AString& entry, const EntryLayout& layout);
 
+// A song's shown text behind the name of its side, joined by one ": ": a side name that ends in its
+// colon already ("iTunes:" for the main library) takes only the space.
+AString WithSideName(const AString& side, const AString& text);
+
 // The folder pattern of a layout: "*\*\*\" with genre and album levels, "*\" with neither, else "*\*\".
 AString FolderPatternFor(const EntryLayout& layout);

@@ -9,6 +9,7 @@
 #include "foundation/RecordIO.h"
 #include "library/entries/AudioDataSize.h"
 #include "library/entries/ColonList.h"
+#include "library/entries/EntryText.h"
 #include "library/entries/FileNameRule.h"
 #include "library/ipod/IPodPrefs.h"
 #include "library/songlists/HtmlLibraryPage.h"
@@ -241,7 +242,7 @@ AString& ADirSong::BuildDisplayString(AString& out, const AString& entry, int wi
     const int lastSemicolon = shown.ReverseFind(u';');
     if (lastSemicolon >= 0)
         shown.Truncate(lastSemicolon);
-    out = (width < 0 && noPrefix == 0) ? prefix + ": " + shown : shown;
+    out = (width < 0 && noPrefix == 0) ? WithSideName(prefix, shown) : shown;
     return out;
 }
 

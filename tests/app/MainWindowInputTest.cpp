@@ -16,6 +16,7 @@
 #include "harness/UserClicks.h"
 #include "harness/WindowUnderTest.h"
 #include "library/songlists/TestSongFiles.h"
+#include "widgets/AAlert.h"
 #include "widgets/AFileDialog.h"
 #include "widgets/APropertySheet.h"
 #include "widgets/FileChooser.h"
@@ -24,8 +25,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -88,8 +91,31 @@ bool IsGreen(const QColor& colour) {
 
 } // namespace
 
+namespace {
+
+// The open title as the screen shows it: the selected fill round it and its text white (no dark
+// pixel left in its span), and its menu dropped below it, starting just left of the title.
+void ExpectShownOpen(AMenu& bar, const QRect& title, const QMenu& menu) {
+    const QImage shown = OnScreen(bar);
+    const QRgb selected = QColor(0x67, 0x67, 0x67).rgb();
+    EXPECT_EQ(shown.pixel(title.center().x(), 1), selected) << "title not drawn selected";
+    bool dark = false;
+    for (int x = title.left(); x <= title.right(); ++x) {
+        for (int y = 0; y < shown.height(); ++y)
+            dark = dark || qGray(shown.pixel(x, y)) < 60;
+    }
+    EXPECT_FALSE(dark) << "the title's text is not white";
+    const QPoint titleOnScreen = bar.mapToGlobal(title.topLeft());
+    EXPECT_LE(menu.x(), titleOnScreen.x());
+    EXPECT_GT(menu.x(), titleOnScreen.x() - 2 * title.width()) << "the menu drops away from its title";
+    EXPECT_GE(menu.y(), bar.mapToGlobal(QPoint(0, bar.height() / 2)).y());
+}
+
+} // namespace
+
 // Each title opens its own menu by a click where it is painted (the last one, "Help", drawn in the
-// widened place that reaches the window's edge, too) and by Alt and its first letter.
+// widened place that reaches the window's edge, too), is shown selected there with its menu below
+// it, and opens by Alt and its first letter.
 TEST_F(MainWindowInputTest, EveryMenuTitleOpensItsMenuWhereItIsPainted) {
     WindowUnderTest test(home);
     ASSERT_TRUE(test.StartAndWaitIdle());
@@ -98,10 +124,13 @@ TEST_F(MainWindowInputTest, EveryMenuTitleOpensItsMenuWhereItIsPainted) {
     const std::vector<QRect> painted = PaintedTitles(bar);
     ASSERT_EQ(painted.size(), static_cast<size_t>(titles.size()));
     for (qsizetype i = 0; i < titles.size(); ++i) {
-        ClickAt(bar, painted[static_cast<size_t>(i)].center());
+        const QRect title = painted[static_cast<size_t>(i)];
+        ClickAt(bar, title.center());
         QMenu* opened = OpenMenu();
         ASSERT_TRUE(opened) << "no menu opened where " << titles[i].toStdString() << " is painted";
         EXPECT_EQ(ShownTitle(*opened), titles[i]);
+        SCOPED_TRACE(titles[i].toStdString());
+        ExpectShownOpen(bar, title, *opened);
         CloseMenus();
     }
     for (const QString& title : titles) {
@@ -370,4 +399,122 @@ TEST_F(MainWindowInputTest, AnIPodMountedAndUnmountedWhileTheProgramRunsReachesT
     EXPECT_TRUE(arrived);
     EXPECT_TRUE(idle);
     EXPECT_TRUE(went) << after.join("|").toStdString();
+}
+
+namespace {
+
+// Whether the static's text in its font, broken at words in its width, takes no more room than the
+// static has.
+bool ShowsWhole(const AStatic& info, const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QRect needed =
+        metrics.boundingRect(QRect(0, 0, info.width(), 10000), Qt::TextWordWrap | Qt::AlignHCenter, info.GetText());
+    return needed.height() <= info.height() && needed.width() <= info.width();
+}
+
+// Whether a label of the alert shows its whole text, wrapped as the label wraps it, inside the alert.
+bool ShowsWhole(const QLabel& label) {
+    const QRect needed = label.fontMetrics().boundingRect(QRect(0, 0, label.width(), 10000),
+                                                          Qt::TextWordWrap | label.alignment(), label.text());
+    return needed.height() <= label.height() && needed.width() <= label.width() &&
+           label.parentWidget()->rect().contains(label.geometry());
+}
+
+// The cell as the list shows it, reduced to the pixels that differ from its background (its text).
+QImage TextOfCell(const QAbstractItemView& view, const QModelIndex& index) {
+    const QImage cell = view.viewport()->grab(view.visualRect(index)).toImage();
+    QImage text(cell.size(), QImage::Format_Mono);
+    const QRgb background = cell.pixel(1, 1);
+    for (int y = 0; y < cell.height(); ++y) {
+        for (int x = 0; x < cell.width(); ++x) {
+            const QRgb pixel = cell.pixel(x, y);
+            const int difference = std::max({std::abs(qRed(pixel) - qRed(background)),
+                                              std::abs(qGreen(pixel) - qGreen(background)),
+                                              std::abs(qBlue(pixel) - qBlue(background))});
+            text.setPixel(x, y, difference > 60 ? 1 : 0);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+// Three songs of one album, each sync type chosen in the Sync menu: the two descriptions show whole
+// above the playlist boxes. With "Make iTunes equal to iPod" and an empty iPod, Start Now lists the
+// three deletes: at the list's opening size each row shows its own song (the rows differ) with the
+// side named once ("iTunes: "), and after Execute each "Delete file?" shows the song's whole name.
+TEST_F(MainWindowInputTest, SyncTypesActionRowsAndTheDeleteQuestionShowTheirWholeTexts) {
+    const std::string album = home.Folder().File("XDG_MUSIC_DIR/Hollis Grant/Dust Road/");
+    for (const char* title : {"Pocket Full of Rain", "Lanterns Over the Water", "The Long Way Home"})
+        AddLibrarySong(album + title + ".mp3", SongTags("Country", "Hollis Grant", "Dust Road", title, "1"));
+    Pod(home.Folder().File("pod"), {u"My iPod", {}, 0, "", false});
+    home.MountVolume(home.Folder().File("pod"));
+
+    QStringList rowTexts;
+    std::vector<QImage> shownRows;
+    QStringList deleteQuestions;
+    QStringList cutInQuestions;
+    const auto watcher = std::make_unique<ModalWatcher>([&](QWidget* modal) {
+        if (auto* box = dynamic_cast<QMessageBox*>(modal)) {
+            boxes.append(box->text());
+            box->done(QMessageBox::Ok);
+        } else if (auto* alert = dynamic_cast<AAlert*>(modal)) {
+            deleteQuestions.append(AlertTexts(*alert));
+            for (const QLabel* label : alert->findChildren<QLabel*>()) {
+                if (label->isVisible() && !label->text().isEmpty() && !ShowsWhole(*label))
+                    cutInQuestions.append(label->text());
+            }
+            for (QPushButton* button : alert->findChildren<QPushButton*>()) {
+                if (button->isVisible() && button->text() == "Yes")
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
+        } else if (auto* list = dynamic_cast<SyncActionListDlg*>(modal); list && rowTexts.isEmpty()) {
+            const ActionListView& view = list->View();
+            for (int row = 0; row < view.model()->rowCount(); ++row) {
+                const QModelIndex song = view.model()->index(row, 1);
+                rowTexts.append(song.data().toString());
+                shownRows.push_back(TextOfCell(view, song));
+            }
+            QTest::mouseClick(list->ButtonById(ActionListDialog::kExecuteButton), Qt::LeftButton);
+        }
+        return false;
+    });
+    WindowUnderTest test(home);
+    ASSERT_TRUE(test.StartAndWaitIdle());
+    MainWindowControls& controls = test.Controls();
+    for (const char* type : {"Sync iTunes and iPod", "Merge iTunes and iPod", "Copy iTunes to iPod",
+                             "Copy iPod to iTunes", "Make iPod equal to iTunes", "Make iTunes equal to iPod"}) {
+        QMenu* sync = OpenMenuByTitle(controls.menu, "Sync");
+        ASSERT_TRUE(sync);
+        QMenu* types = ClickMenuEntry(*sync, "Set Sync Type");
+        ASSERT_TRUE(types);
+        ClickMenuEntry(*types, type);
+        ASSERT_TRUE(SpinUntil([&] { return controls.syncPicture.toolTip() == type; })) << type;
+        Drain();
+        for (const AStatic* info : {&controls.leftInfo, &controls.rightInfo}) {
+            EXPECT_TRUE(ShowsWhole(*info, controls.textFont)) << type << ": " << info->GetText().toStdString();
+            EXPECT_LE(info->geometry().bottom(), controls.leftPlayLists.geometry().top()) << type;
+            EXPECT_FALSE(info->geometry().intersects(controls.startButton.geometry())) << type;
+        }
+    }
+
+    ClickAt(controls.startButton, controls.startButton.rect().center());
+    ASSERT_TRUE(SpinUntil([&] { return deleteQuestions.size() == 3 || !boxes.isEmpty(); },
+                          std::chrono::milliseconds(20000)))
+        << controls.log.toPlainText().toStdString();
+    ASSERT_TRUE(test.WaitIdle());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+
+    ASSERT_EQ(rowTexts.size(), 3);
+    for (const QString& text : rowTexts)
+        EXPECT_TRUE(text.startsWith("iTunes: Country; Hollis Grant; Dust Road; ")) << text.toStdString();
+    for (size_t a = 0; a < shownRows.size(); ++a) {
+        for (size_t b = a + 1; b < shownRows.size(); ++b)
+            EXPECT_NE(shownRows[a], shownRows[b]) << "rows " << a << " and " << b << " look the same";
+    }
+    EXPECT_EQ(deleteQuestions.size(), 3) << deleteQuestions.join("|").toStdString();
+    for (const QString& question : deleteQuestions)
+        EXPECT_TRUE(question.startsWith("Delete file? / Delete / iTunes: Country; Hollis Grant; Dust Road; "))
+            << question.toStdString();
+    EXPECT_TRUE(cutInQuestions.isEmpty()) << cutInQuestions.join(" | ").toStdString();
 }

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <filesystem>
 #include "harness/QtPrinting.h"
@@ -86,6 +88,43 @@ TEST(SettingsSheetTest, OpenedPagesFollowEachOtherByMessage) {
     EXPECT_EQ(properties.sync.useGenre, 0u);
     EXPECT_EQ(genre.enabled, 0u);
     EXPECT_EQ(artist.include, QStringList({"Someone"}));
+}
+
+// The word "Log" on the page "Synchronizing" belongs to the "Verbose" option: a click where it is
+// painted switches the option, as a click on any option's text does.
+TEST(SettingsSheetTest, AClickOnTheWordLogSwitchesVerboseLogging) {
+    SyncProperties properties;
+    properties.sync.verboseLog = 0;
+    const SheetRun run = RunSheet(properties, [&](APropertySheet& sheet) {
+        UserShows(sheet, 1);
+        QWidget* painted = nullptr;
+        QPoint word;
+        for (QLabel* label : properties.sync.findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text() == "Log") {
+                painted = label;
+                word = label->rect().center();
+            }
+        }
+        for (QCheckBox* box : properties.sync.findChildren<QCheckBox*>()) {
+            const qsizetype at = box->text().indexOf("Log");
+            if (!box->isVisible() || at < 0)
+                continue;
+            QStyleOptionButton option;
+            option.initFrom(box);
+            option.text = box->text();
+            const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+            const QFontMetrics metrics = box->fontMetrics();
+            painted = box;
+            word = QPoint(text.left() + metrics.horizontalAdvance(box->text().left(at)) +
+                              metrics.horizontalAdvance("Log") / 2,
+                          box->height() / 2);
+        }
+        ASSERT_TRUE(painted) << "no \"Log\" on the page";
+        QTest::mouseClick(painted, Qt::LeftButton, {}, word);
+        Drain();
+    });
+    EXPECT_EQ(run.result, nativeui::kIdOk);
+    EXPECT_EQ(properties.sync.verboseLog, 1u);
 }
 
 TEST(SettingsSheetTest, TypesLoseTheirDotAndADuplicateIsRefused) {

@@ -109,6 +109,35 @@ TEST(AAlertTest, AMessageLineWiderThanItsStaticTakesALineHeightPerStartedWidth) 
     EXPECT_EQ(message->height(), 4 * metrics.height());
 }
 
+// The song or file under "Delete" shows whole however its words fall, a long path too: the lines its
+// label wraps into fit the label, the label lies inside the alert and the buttons below it.
+TEST(AAlertTest, ALongNameUnderTheDeleteQuestionShowsWhole) {
+    const QString names[] = {
+        QStringLiteral("iPod: My iPod Main Library: Country; Hollis Grant; Dust Road; Pocket Full of Rain and "
+                       "Other Stories of the Road; mp3"),
+        QStringLiteral("/home/ann/Music/iTunes/iTunes_Music/Hollis_Grant/Dust_Road/01_Pocket_Full_of_Rain.mp3"),
+        QStringLiteral("\\Country\\Hollis_Grant_and_Band\\Dust_Road_Deluxe\\01_Pocket_Full_of_Rain.mp3"),
+    };
+    for (const QString& name : names) {
+        AAlert alert;
+        alert.SetMessage(QStringLiteral("Delete file?"));
+        alert.SetDescription1(QStringLiteral("Delete"));
+        alert.SetDescription2(name);
+        alert.SetButton1(QStringLiteral("Yes"));
+        alert.SetButton2(QStringLiteral("No"));
+        alert.SetButton3(QStringLiteral("Yes to All"));
+        alert.SetButton4(QStringLiteral("No to All"));
+        alert.Prepare();
+        const QLabel& label = *Static(alert, 10008);
+        const QRect needed = label.fontMetrics().boundingRect(QRect(0, 0, label.width(), 10000),
+                                                              Qt::TextWordWrap | label.alignment(), label.text());
+        EXPECT_LE(needed.height(), label.height()) << name.toStdString();
+        EXPECT_LE(needed.width(), label.width()) << name.toStdString();
+        EXPECT_TRUE(alert.rect().contains(label.geometry()));
+        EXPECT_GT(Button(alert, 0)->geometry().top(), label.geometry().bottom());
+    }
+}
+
 TEST(AAlertTest, EscapeAndTheCloseBoxLeaveTheAlertOpen) {
     AAlert alert;
     alert.SetButton1(QStringLiteral("Yes"));

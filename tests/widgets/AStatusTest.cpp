@@ -13,6 +13,8 @@
 namespace {
 
 constexpr QSize kStripSize(390, 49);
+// The strip keeps its lines this far from each end (the cancel button's room).
+constexpr int kTextMargin = 36;
 
 // Counts the paints and timer ticks a widget receives.
 class EventCounter : public QObject {
@@ -58,6 +60,22 @@ protected:
         return rows;
     }
 
+    // The first and last columns that hold dark text pixels.
+    static std::pair<int, int> InkColumns(const QImage& image) {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (qGray(image.pixel(x, y)) < 80) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        return {first, last};
+    }
+
     MessageRecorder parent;
     AStatus status;
 };
@@ -90,6 +108,30 @@ TEST_F(AStatusTest, EqualLinesAreOneLineOverTheWholeTextRectangle) {
 
     Show(2, "", "");
     EXPECT_TRUE(InkRows().empty()) << "empty texts draw nothing";
+}
+
+// A line wider than the strip, in each state that shows lines, is drawn as its first whole words that
+// fit and "...", centred: never cut inside a word at the strip's edge.
+TEST_F(AStatusTest, ALineTooWideForTheStripEndsAtAWholeWord) {
+    const QString wide = QStringLiteral("Action 12 of 40 Copying Country; Hollis Grant; Dust Road; Pocket Full of "
+                                        "Rain to iPod: My iPod Main Library");
+    const QStringList words = wide.split(u' ');
+    for (const int state : {1, 2, 3}) {
+        Show(state, wide.toUtf8().constData(), "");
+        const QImage drawn = DrawControl(status);
+        int shownWords = 0;
+        for (qsizetype count = 1; count < words.size() && shownWords == 0; ++count) {
+            const QString shown = QStringList(words.mid(0, count)).join(u' ') + QStringLiteral("...");
+            Show(state, shown.toUtf8().constData(), "");
+            shownWords = DrawControl(status) == drawn ? static_cast<int>(count) : 0;
+        }
+        EXPECT_GT(shownWords, 0) << "state " << state;
+        // Inside the strip's text margins, centred there.
+        const auto [left, right] = InkColumns(drawn);
+        EXPECT_GT(left, kTextMargin) << "state " << state;
+        EXPECT_GT(drawn.width() - 1 - right, kTextMargin) << "state " << state;
+        EXPECT_NEAR(left, drawn.width() - 1 - right, 3) << "state " << state << ": the line is not centred";
+    }
 }
 
 TEST_F(AStatusTest, TheBarFillsItsShareOfTheInnerWidth) {

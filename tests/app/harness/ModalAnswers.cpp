@@ -9,8 +9,9 @@
 QString AlertTexts(const AAlert& alert) {
     QStringList texts;
     for (const QLabel* label : alert.findChildren<QLabel*>()) {
+        // Without the breaks the alert offers after a path's separators.
         if (label->isVisible() && !label->text().isEmpty())
-            texts << label->text();
+            texts << QString(label->text()).remove(QChar(0x200B));
     }
     return texts.join(" / ");
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -25,6 +26,12 @@ bool HasTextPixel(const QImage& image, int x) {
 }
 
 } // namespace
+
+QImage OnScreen(QWidget& widget) {
+    QWidget* window = widget.window();
+    const QRect place(widget.mapTo(window, QPoint(0, 0)), widget.size());
+    return window->screen()->grabWindow(window->winId()).toImage().copy(place);
+}
 
 std::vector<QRect> PaintedTitles(AMenu& bar) {
     const QImage image = bar.grab().toImage();

@@ -2,6 +2,7 @@
 // A user's hand on the main window: clicks and keys sent at the places where the window paints its
 // controls, the menu bar's titles found in its picture, and the menus that open from them.
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -11,6 +12,8 @@ class AMenu;
 class QMenu;
 class QWidget;
 
+// The widget as the screen shows it now: what its window last painted there, not a fresh drawing.
+QImage OnScreen(QWidget& widget);
 // Where the menu bar's titles are painted: the spans of its dark (text) pixels, left to right.
 std::vector<QRect> PaintedTitles(AMenu& bar);
 // The title of a menu as its bar shows it ("&Help" as "Help").
