@@ -273,8 +273,11 @@ bool LibraryBackend::WriteFile(const std::string& text) {
     if (!replacement.Begin(m_file))
         return SaveFailed(errno);
     nativefiles::FileDescriptor& file = replacement.File();
+    // A new version already took the old file's mode and access list; setting the mode again would
+    // rewrite the list's mask.
     struct stat old {};
-    fchmod(file.Get(), stat(m_file.c_str(), &old) == 0 ? (old.st_mode & 07777) : kNewFileMode);
+    if (stat(m_file.c_str(), &old) != 0)
+        fchmod(file.Get(), kNewFileMode);
     if (!nativefiles::WriteAll(file.Get(), text))
         return SaveFailed(errno);
     const FileIdentity identity = FileIdentity::OfDescriptor(file.Get());
