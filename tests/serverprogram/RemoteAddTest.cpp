@@ -2,14 +2,13 @@
 // where its library's disk is full, and where it is killed while a song arrives: an add answered
 // success is a song of the library, with its own file; a failure leaves no file behind.
 #include "HelperProgramFixture.h"
-#include "support/MountedTmpfs.h"
+#include "ServerLibraryVolume.h"
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
-#include <sys/mount.h>
 #include <thread>
 
 namespace {
@@ -96,7 +95,8 @@ TEST_F(RemoteAddTest, SongsOfOneNameAddedAtOnceEachKeepAFileOfTheirOwn) {
         placed.insert(placed.end(), placedNow.begin(), placedNow.end());
     }
     ASSERT_TRUE(server->Stop());
-    EXPECT_EQ(std::set<std::string>(placed.begin(), placed.end()).size(), placed.size()) << "a path of its own each";
+    EXPECT_EQ(std::set<std::string>(placed.begin(), placed.end()).size(), placed.size())
+        << "a path of its own each";
     const std::set<std::string> library = server->LibraryFiles();
     for (size_t i = 0; i < placed.size(); ++i) {
         EXPECT_EQ(library.count(placed[i]), 1u) << placed[i];
@@ -139,36 +139,15 @@ TEST_F(RemoteAddTest, AServerKilledWhileASongArrivesRemovesWhatItLeftAtItsNextSt
 
 namespace {
 
-// The server's library file on a volume that is full: its music folder, bound from a roomy folder
-// over its place, still takes songs.
 class FullLibraryVolumeTest : public HelperProgramFixture {
 protected:
     void PrepareServerHome() override {
-        const std::string room = serverHome.File("music-room");
-        std::filesystem::create_directories(ITunesFolder());
-        std::filesystem::create_directories(room);
-        m_volume = std::make_unique<MountedTmpfs>(ITunesFolder(), "4m");
-        if (!m_volume->IsMounted())
+        volume = std::make_unique<ServerLibraryVolume>(serverHome.Path());
+        if (!volume->IsMounted())
             GTEST_SKIP() << "mounting a tmpfs needs root and a mount namespace of our own";
-        std::filesystem::create_directories(MusicFolder());
-        ASSERT_EQ(mount(room.c_str(), MusicFolder().c_str(), nullptr, MS_BIND, nullptr), 0);
-        m_bound = true;
     }
 
-    void TearDown() override {
-        HelperProgramFixture::TearDown();
-        if (m_bound)
-            umount2(MusicFolder().c_str(), MNT_DETACH);
-        m_volume.reset();
-    }
-
-    std::string ITunesFolder() const { return serverHome.File("Music/iTunes"); }
-    std::string MusicFolder() const { return ITunesFolder() + "/iTunes Music"; }
-    std::string Filler() const { return ITunesFolder() + "/filler"; }
-
-private:
-    std::unique_ptr<MountedTmpfs> m_volume;
-    bool m_bound = false;
+    std::unique_ptr<ServerLibraryVolume> volume;
 };
 
 } // namespace
@@ -180,21 +159,22 @@ TEST_F(FullLibraryVolumeTest, AnAddTheLibraryCannotSaveFailsAndLeavesNoFile) {
     ASSERT_EQ(list->Connect(), 0);
     ASSERT_EQ(list->Open(nullptr, 0, CancelCallback()), 0);
     ASSERT_EQ(list->GetCount(), static_cast<int>(ServedSongs().size()));
-    ASSERT_TRUE(MountedTmpfs::FillUpTo(Filler(), 0));
+    ASSERT_TRUE(volume->Fill());
     const std::string file = local.File("new.mp3");
     WriteBytes(file, SongOfSize(0));
     AString placed;
     uint32_t copied = 0;
-    ASSERT_EQ(list->AddITunesReadyFile(AString(file), placed, AString(), copied), 0) << "the music folder has room";
+    ASSERT_EQ(list->AddITunesReadyFile(AString(file), placed, AString(), copied), 0)
+        << "the music folder has room";
     EXPECT_EQ(copied, 1u);
     EXPECT_NE(list->AddSongFromDisk(placed), 0) << "the library file could not take the track";
     EXPECT_FALSE(std::filesystem::exists(OnServer(placed)));
     list->Disconnect();
-    std::filesystem::remove(Filler());
+    volume->MakeRoom();
     ASSERT_TRUE(server->Stop());
     std::set<std::string> served;
     for (const HelperSong& song : ServedSongs())
         served.insert(server->FileOf(song));
     EXPECT_EQ(server->LibraryFiles(), served);
-    EXPECT_EQ(FilesBelow(MusicFolder()), served) << "no file the library does not name";
+    EXPECT_EQ(FilesBelow(server->MusicFolder()), served) << "no file the library does not name";
 }

@@ -2,88 +2,26 @@
 // starts it, this process in the main program's place with a library of its own, and the sync set the
 // main program makes for a host it found. Both libraries are written, changed and read by Python's
 // property-list code, so nothing of ours says what either side holds.
-#include "HelperProgramFixture.h"
-#include "app/devices/DeviceSyncSet.h"
-#include "library/itunes/ITunesServices.h"
-#include "platform/itunes/ITunesInstance.h"
-#include "remote/FoundHost.h"
-#include "support/RecordingUserInterface.h"
-#include "sync/ASync.h"
-#include "sync/HeadlessActionPresenter.h"
+#include "RemoteSongSyncFixture.h"
 #include "sync/SyncAction.h"
-#include "sync/SyncModeTables.h"
 
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <map>
 #include <set>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// How many actions of each kind (SyncDisplayIndex) the action lists held, list by list.
-using ActionCounts = std::map<uint32_t, int>;
-
-class RemoteSongSyncTest : public HelperProgramFixture {
+class RemoteSongSyncTest : public RemoteSongSyncFixture {
 protected:
-    // The library of this side: two songs the server has too, and two of its own.
-    static const std::vector<HelperSong>& LocalSongs() {
-        static const std::vector<HelperSong> songs = {
-            ServedSongs()[0],
-            ServedSongs()[2],
-            {"tags/v23_unsync.mp3", "Ärtist/Album ÿÿ/05 Ünsynchronised ÿ title.mp3", "Ünsynchronised ÿ title",
-             "Ärtist", "Album ÿÿ", "Pop", 5},
-            {"tags/mp4_64bit.m4a", "Wide Artist/Wide Album/02 Wide Title.m4a", "Wide Title", "Wide Artist",
-             "Wide Album", "Jazz", 2},
-        };
-        return songs;
-    }
-
-    void SetUp() override {
-        HelperProgramFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        UseLocalHome();
-        localLibrary.LayOut(LocalSongs());
-        InstallITunesServices();
-        DeviceSyncSet::RegisterRemoteList();
-    }
-
-    void TearDown() override {
-        // The next test's application starts afresh, in its own home.
-        itunesapp::ITunesInstance::Running().Quit();
-        HelperProgramFixture::TearDown();
-    }
-
-    // The set the main program makes when the user picks the host, in the mode "Sync" (both ways, with
-    // deletions), each list confirmed as shown.
-    std::unique_ptr<DeviceSyncSet> HostSet() {
-        auto set = std::make_unique<DeviceSyncSet>(&progress, nullptr, AString(local.File("work")));
-        set->SetSeams(&confirming, nullptr);
-        FoundHost host;
-        host.name = "helper.local";
-        host.address = OwnNetwork::kServerText;
-        EXPECT_EQ(set->MakeRemote(link.get(), host, kModeSync), 0);
-        return set;
-    }
-
-    // A run as the start button starts it, the user answering "Yes to All" to every question: the
-    // actions it showed.
-    ActionCounts Run(DeviceSyncSet& set) {
-        shown.clear();
-        user.QueueAnswers({kYesToAll, kYesToAll, kYesToAll, kYesToAll});
-        EXPECT_EQ(set.Set().Run(CancelCallback()), 0) << progress.PendingLog().ToUtf8();
+    // A run that ends well: the actions it showed.
+    ActionCounts RunWell(DeviceSyncSet& set) {
+        EXPECT_EQ(Run(set), 0) << progress.PendingLog().ToUtf8();
+        EXPECT_FALSE(Logged("Communication Error")) << progress.PendingLog().ToUtf8();
         return shown;
     }
-
-    bool LoggedCommunicationError() {
-        return progress.PendingLog().ToUtf8().find("Communication Error") != std::string::npos;
-    }
-
-    // The local music application quits and saves, so that another program may change its library.
-    static void QuitLocalApplication() { itunesapp::ITunesInstance::Running().Quit(); }
 
     // A newer version of a song file: more audio, a later time.
     static void MakeNewer(const std::string& file) {
@@ -92,20 +30,6 @@ protected:
         WriteBytes(file, bytes);
         std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + 1h);
     }
-
-    std::string LocalFile(const std::string& file) const { return localLibrary.MusicFolder() + "/" + file; }
-    std::string ServerFile(const std::string& file) const { return server->MusicFolder() + "/" + file; }
-
-    static constexpr int kYesToAll = 2; // the button
-
-    LibraryHome localLibrary{local.Path()};
-    RecordingUserInterface user;
-    ActionCounts shown;
-    HeadlessActionPresenter confirming{[this](ASync& sync, const SyncActionTexts&) {
-        for (int i = 0; i < sync.GetActionCount(); ++i)
-            ++shown[sync.GetAction(i)->displayIndex];
-        return true;
-    }};
 };
 
 } // namespace
@@ -117,8 +41,7 @@ TEST_F(RemoteSongSyncTest, NewSongsGoBothWaysChangedOnesAreReplacedAndDeletedOne
     ASSERT_NE(set->RemoteSide(), nullptr);
 
     // The first run: each side's new songs go to the other; the songs both hold stay.
-    EXPECT_EQ(Run(*set), (ActionCounts{{kCopyTo1, 2}, {kCopyTo2, 2}}));
-    EXPECT_FALSE(LoggedCommunicationError()) << progress.PendingLog().ToUtf8();
+    EXPECT_EQ(RunWell(*set), (ActionCounts{{kCopyTo1, 2}, {kCopyTo2, 2}}));
 
     // Since then: a newer file of one song on each side, and one song deleted on each side.
     QuitLocalApplication();
@@ -135,11 +58,10 @@ TEST_F(RemoteSongSyncTest, NewSongsGoBothWaysChangedOnesAreReplacedAndDeletedOne
     server->Start();
     ASSERT_TRUE(server->Listening()) << server->Output();
 
-    EXPECT_EQ(Run(*set),
+    EXPECT_EQ(RunWell(*set),
               (ActionCounts{{kReplaceIn1, 1}, {kReplaceIn2, 1}, {kDeleteFrom1, 1}, {kDeleteFrom2, 1}}));
-    EXPECT_FALSE(LoggedCommunicationError()) << progress.PendingLog().ToUtf8();
     // A third run finds both sides alike.
-    EXPECT_EQ(Run(*set), ActionCounts());
+    EXPECT_EQ(RunWell(*set), ActionCounts());
 
     QuitLocalApplication();
     ASSERT_TRUE(server->Stop()) << server->Output();

@@ -1,0 +1,72 @@
+#include "RemoteSongSyncFixture.h"
+
+#include "library/itunes/ITunesServices.h"
+#include "platform/itunes/ITunesInstance.h"
+#include "remote/FoundHost.h"
+#include "sync/ASync.h"
+#include "sync/SyncAction.h"
+#include "sync/SyncModeTables.h"
+
+namespace {
+
+constexpr int kYesToAll = 2; // the button
+
+} // namespace
+
+const std::vector<HelperSong>& RemoteSongSyncFixture::LocalSongs() {
+    static const std::vector<HelperSong> songs = {
+        ServedSongs()[0],
+        ServedSongs()[2],
+        {"tags/v23_unsync.mp3", "Ärtist/Album ÿÿ/05 Ünsynchronised ÿ title.mp3", "Ünsynchronised ÿ title",
+         "Ärtist", "Album ÿÿ", "Pop", 5},
+        {"tags/mp4_64bit.m4a", "Wide Artist/Wide Album/02 Wide Title.m4a", "Wide Title", "Wide Artist",
+         "Wide Album", "Jazz", 2},
+    };
+    return songs;
+}
+
+void RemoteSongSyncFixture::SetUp() {
+    HelperProgramFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    UseLocalHome();
+    localLibrary.LayOut(LocalSongs());
+    InstallITunesServices();
+    DeviceSyncSet::RegisterRemoteList();
+}
+
+void RemoteSongSyncFixture::TearDown() {
+    // The next test's application starts afresh, in its own home.
+    itunesapp::ITunesInstance::Running().Quit();
+    HelperProgramFixture::TearDown();
+}
+
+std::unique_ptr<DeviceSyncSet> RemoteSongSyncFixture::HostSet() {
+    auto set = std::make_unique<DeviceSyncSet>(&progress, nullptr, AString(local.File("work")));
+    set->SetSeams(&m_confirming, nullptr);
+    FoundHost host;
+    host.name = "helper.local";
+    host.address = OwnNetwork::kServerText;
+    EXPECT_EQ(set->MakeRemote(link.get(), host, kModeSync), 0);
+    return set;
+}
+
+int RemoteSongSyncFixture::Run(DeviceSyncSet& set) {
+    shown.clear();
+    m_user.QueueAnswers({kYesToAll, kYesToAll, kYesToAll, kYesToAll});
+    return set.Set().Run(CancelCallback());
+}
+
+bool RemoteSongSyncFixture::CountShown(ASync& sync) {
+    for (int i = 0; i < sync.GetActionCount(); ++i)
+        ++shown[sync.GetAction(i)->displayIndex];
+    return true;
+}
+
+bool RemoteSongSyncFixture::Logged(const std::string& text) {
+    return progress.PendingLog().ToUtf8().find(text) != std::string::npos;
+}
+
+void RemoteSongSyncFixture::QuitLocalApplication() {
+    itunesapp::ITunesInstance::Running().Quit();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// A song sync with another computer's library as a user runs it: the server program started as a user
+// starts it, this process in the main program's place with a library of its own, and the sync set the
+// main program makes for a host it found, in the mode "Sync" (both ways, with deletions).
+
+#include "HelperProgramFixture.h"
+#include "app/devices/DeviceSyncSet.h"
+#include "support/RecordingUserInterface.h"
+#include "sync/HeadlessActionPresenter.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// How many actions of each kind (SyncDisplayIndex) the action lists held, list by list.
+using ActionCounts = std::map<uint32_t, int>;
+
+class RemoteSongSyncFixture : public HelperProgramFixture {
+protected:
+    // The library of this side: two songs the server has too, and two of its own.
+    static const std::vector<HelperSong>& LocalSongs();
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The set the main program makes when the user picks the host, each list confirmed as shown.
+    std::unique_ptr<DeviceSyncSet> HostSet();
+    // A run as the start button starts it, the user answering "Yes to All" to every question: its
+    // result; `shown` holds the actions it showed.
+    int Run(DeviceSyncSet& set);
+    bool Logged(const std::string& text);
+    // The local music application quits and saves, so that another program may change or read its
+    // library.
+    static void QuitLocalApplication();
+
+    std::string LocalFile(const std::string& file) const { return localLibrary.MusicFolder() + "/" + file; }
+    std::string ServerFile(const std::string& file) const { return server->MusicFolder() + "/" + file; }
+
+    LibraryHome localLibrary{local.Path()};
+    ActionCounts shown;
+
+private:
+    bool CountShown(ASync& sync);
+
+    RecordingUserInterface m_user;
+    HeadlessActionPresenter m_confirming{
+        [this](ASync& sync, const SyncActionTexts&) { return CountShown(sync); }};
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The server's library file on a small volume of its own that fills up: a tmpfs over "Music/iTunes" of
+// the server's home, in the process's own mount namespace (MountedTmpfs), with its music folder bound
+// from a roomy folder over its place, so that songs still arrive while the library file cannot grow.
+// Made before the server lays out its home; gone again after it ended.
+
+#include "support/MountedTmpfs.h"
+
+#include <memory>
+#include <string>
+
+class ServerLibraryVolume {
+public:
+    explicit ServerLibraryVolume(const std::string& home);
+    ~ServerLibraryVolume();
+    ServerLibraryVolume(const ServerLibraryVolume&) = delete;
+    ServerLibraryVolume& operator=(const ServerLibraryVolume&) = delete;
+
+    // False where it could not be made (no root, no mount namespace): the caller skips.
+    bool IsMounted() const { return m_bound; }
+    std::string MusicFolder() const { return m_iTunesFolder + "/iTunes Music"; }
+
+    // Takes every free byte of the volume with the file Filler().
+    bool Fill() const;
+    void MakeRoom() const;
+    std::string Filler() const { return m_iTunesFolder + "/filler"; }
+
+private:
+    std::string m_iTunesFolder;
+    std::unique_ptr<MountedTmpfs> m_volume;
+    bool m_bound = false;
+};
