@@ -108,7 +108,8 @@ void AMenu::RepaintWholeItems(const QRegion& painted) {
     const QList<QAction*> items = actions();
     for (int i = 0; i < items.size(); ++i) {
         QAction* action = items[i];
-        const QRect item = ItemRect(i, items.size(), action);
+        // Only the part inside the bar can ever be painted: asking for more would repaint for ever.
+        const QRect item = ItemRect(i, items.size(), action) & rect();
         if (action->isVisible() && painted.intersects(item) && !(QRegion(item) - painted).isEmpty())
             update(item);
     }

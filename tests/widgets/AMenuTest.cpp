@@ -96,6 +96,30 @@ protected:
 
 // A click on the last title where it is drawn, far right of its own place: the whole widened item
 // turns selected on the screen, and its menu drops below the title, not at the item's own place.
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// The last title widened to an edge beyond the bar: the part outside can never be painted, and asking
+// for it kept the bar repainting without end.
+TEST_F(WidenedBar, ATitleWidenedPastTheBarIsPaintedOnce) {
+    bar.setGeometry(0, 0, 300, 22);
+    Drain();
+    PaintCounter counter;
+    bar.installEventFilter(&counter);
+    bar.update();
+    for (int round = 0; round < 10; ++round)
+        Drain();
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_LE(counter.paints, 2);
+}
+
 TEST_F(WidenedBar, TheLastTitleOpenedIsShownSelectedWithItsMenuBelowIt) {
     const QRgb normal = QColor(0xC5, 0xC5, 0xC4).rgb();
     const auto [titleLeft, titleRight] = TextSpan(OnScreen(), 60, normal);
