@@ -129,8 +129,9 @@ TEST_F(RemoteAddTest, AServerKilledWhileASongArrivesRemovesWhatItLeftAtItsNextSt
         left = SentFolders(server->TempFolder());
         server->Start();
         // Not killed in time: the song was filed, and is sent again.
-        if (left.empty())
+        if (left.empty()) {
             ASSERT_TRUE(server->Listening());
+        }
     }
     ASSERT_FALSE(left.empty()) << "the kill never came while the song was filed";
     ASSERT_TRUE(server->Listening()) << server->Output();
