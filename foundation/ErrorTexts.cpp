@@ -83,3 +83,9 @@ AString& GetErrorText(AString& text, int code) {
     text += found == std::end(kErrorTexts) ? kUnknownErrorText : found->text;
     return text;
 }
+
+AString ErrorLine(int code) {
+    AString line("Error: ");
+    line += code;
+    return GetErrorText(line, code);
+}

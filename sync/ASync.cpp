@@ -611,7 +611,7 @@ ASync::RunEnd ASync::ConcludeRun(int performResult, const ActionTally& tally, in
     if (tally.NotDone() > 0)
         parts.push_back(tally.Summary());
     if (finalResult != 0)
-        parts.push_back(WithErrorText(AString("Error: "), finalResult));
+        parts.push_back(ErrorLine(finalResult));
     AString closing(parts.empty() ? completed : "");
     for (const AString& part : parts)
         closing += closing.IsEmpty() ? part : AString(" ") + part;

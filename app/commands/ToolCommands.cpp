@@ -67,8 +67,7 @@ int SaveAndTell(ADir& list, AProgress& progress) {
     const int result = list.SaveDatabase();
     if (result == 0)
         return 0;
-    AString line = AString("Error: ") + AString::FromInt(result);
-    ShowLine(progress, GetErrorText(line, result));
+    ShowLine(progress, ErrorLine(result));
     return result;
 }
 

@@ -8,7 +8,5 @@ AString RunEndNotice::Untold(int result, int messagesShown) const {
         return AString();
     if (result != kErrorActionsFailed && messagesShown != m_messagesAtStart)
         return AString();
-    AString line("Error: ");
-    line += result;
-    return GetErrorText(line, result);
+    return ErrorLine(result);
 }

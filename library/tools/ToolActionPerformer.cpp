@@ -61,8 +61,7 @@ AString EndText(int result) {
         return AString("Actions completed.");
     if (result == kUserCancel)
         return AString("Terminated by user cancel.");
-    AString text = AString("Error: ") + AString::FromInt(result);
-    return GetErrorText(text, result);
+    return ErrorLine(result);
 }
 
 } // namespace

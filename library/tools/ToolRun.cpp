@@ -82,8 +82,7 @@ int ToolRun::PerformConfirmed() {
     const int saved = m_source.SaveDatabase();
     if (saved != 0) {
         Progress().LogError(saved, AString("Saving the database after the tool's actions"), AString());
-        AString line = AString("Error: ") + AString::FromInt(saved);
-        GetErrorText(line, saved);
+        const AString line = ErrorLine(saved);
         Progress().SetPos(-1.0, &line, &line);
     }
     return result != 0 ? result : saved;
