@@ -66,6 +66,7 @@ constexpr ErrorText kErrorTexts[] = {
     {kErrorVolumeReadOnly, ": The volume is read-only: nothing can be written to it."},
     {kErrorRemoteLibraryBusy, ": The other computer's library is busy with another request; please try again."},
     {kErrorNoFreeSongName, ": No free name for the song in the music folder."},
+    {kErrorNameTaken, ": Another file took the song's name in the music folder."},
 };
 
 constexpr const char* kUnknownErrorText = ": Unknown error encountered.";

@@ -28,11 +28,18 @@ public:
     // says: the file stays claimed as in use until it is put in place or dropped.
     FileDescriptor& File() { return m_file; }
     const std::string& TemporaryPath() const { return m_temporary; }
+    enum class Placing {
+        OverTarget,
+        // Only while no file has the target's name: two writers that chose one name never both take it.
+        // A name that is taken fails (WasTaken); the new file is dropped.
+        OnlyAsNew,
+    };
     // Syncs the new file, checks that it holds `length` bytes, renames it over the target and syncs
     // the folder; false when a step fails. Only a failed sync of the folder leaves the target replaced
     // (IsPlaced). Without `sync` both syncs are left to a later flush of the whole volume.
-    bool PutInPlace(uint64_t length, bool sync = true);
+    bool PutInPlace(uint64_t length, bool sync = true, Placing placing = Placing::OverTarget);
     bool IsPlaced() const { return m_placed; }
+    bool WasTaken() const { return m_taken; }
     // Removes the new file unless it was put in place.
     void Drop();
 
@@ -42,6 +49,7 @@ private:
     FileDescriptor m_file;
     FileDescriptor m_claim; // holds the lock that marks the file as in use
     bool m_placed = false;
+    bool m_taken = false;
 };
 
 } // namespace nativefiles
