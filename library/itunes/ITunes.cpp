@@ -829,9 +829,13 @@ int ITunes::AddFile(const AString& path, const AString* key, ITunesSong*& song) 
         }
         if (added != 0)
             return added;
-        if (const int result = WritePlayData(*track, data, FieldsOfNewTrack(data)))
-            return result;
-        return AddTrackSong(track, song);
+        int result = WritePlayData(*track, data, FieldsOfNewTrack(data));
+        if (result == 0)
+            result = AddTrackSong(track, song);
+        // A failed add leaves no track: its caller takes the file away again.
+        if (result != 0)
+            track->Delete();
+        return result;
     });
 }
 
