@@ -1333,6 +1333,12 @@ AString ASync::ActionsClosing(int first, int latest) const {
     return AString("Sync actions completed.");
 }
 
+void ASync::LeaveActionsUndone() {
+    m_memory.Clear();
+    for (const auto& action : m_actions)
+        RememberUndone(*action);
+}
+
 ASync::ActionTally ASync::NameUntriedActions(size_t first, size_t end) {
     ActionTally untried;
     for (size_t i = first; i < std::min(end, m_actions.size()); ++i) {

@@ -158,6 +158,8 @@ public:
     // The read-only sides a run found; a sync set shares one among its syncs so that a volume is told
     // once a run (null: the sync's own, which each PerformActions starts afresh).
     void ShareReadOnlySides(ReadOnlySides* sides) { m_readOnlySides = sides ? sides : &m_ownReadOnlySides; }
+    // A run that never came to perform this sync's actions: the memory holds them all back as undone.
+    void LeaveActionsUndone();
     // Names in the log each enabled action from `first` up to `end` as not tried; their tally. A run
     // that stops short of its end leaves these actions undone.
     ActionTally NameUntriedActions(size_t first = 0, size_t end = SIZE_MAX);
