@@ -29,15 +29,19 @@ size_t ForbiddenLength(std::string_view text, size_t at) {
     return rest.starts_with("\xEF\xBF\xBE") || rest.starts_with("\xEF\xBF\xBF") ? 3 : 0;
 }
 
-// Valid UTF-8 as an element's text.
-void AppendValidText(std::string& out, std::string_view text) {
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Valid UTF-8 as an element's text; what XML does not allow is left out, or stands as U+FFFD.
+void AppendValidText(std::string& out, std::string_view text, bool replaceForbidden) {
     size_t plain = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const size_t forbidden = ForbiddenLength(text, i);
         if (forbidden == 0 && !NeedsReference(text[i]))
             continue;
         out.append(text.substr(plain, i - plain));
-        if (forbidden == 0) {
+        if (forbidden != 0 && replaceForbidden) {
+            out.append(kReplacement);
+        } else if (forbidden == 0) {
             char digits[4];
             const auto end =
                 std::to_chars(digits, digits + sizeof digits, int(static_cast<unsigned char>(text[i]))).ptr;
@@ -102,12 +106,24 @@ std::string_view FileForm::TakeText(std::string_view pairs, size_t& at) {
     return text;
 }
 
-void AppendPlistText(std::string& out, std::string_view text) {
+namespace {
+
+void AppendText(std::string& out, std::string_view text, bool replaceForbidden) {
     if (textcodec::IsValidUtf8(text)) {
-        AppendValidText(out, text);
+        AppendValidText(out, text, replaceForbidden);
         return;
     }
-    AppendValidText(out, textcodec::EncodeUtf8(textcodec::DecodeUtf8(text)));
+    AppendValidText(out, textcodec::EncodeUtf8(textcodec::DecodeUtf8(text)), replaceForbidden);
+}
+
+} // namespace
+
+void AppendPlistText(std::string& out, std::string_view text) {
+    AppendText(out, text, false);
+}
+
+void AppendPlistKeyText(std::string& out, std::string_view key) {
+    AppendText(out, key, true);
 }
 
 void AppendPlistValue(std::string& out, PlistValue value) {
@@ -118,6 +134,8 @@ void AppendPlistValue(std::string& out, PlistValue value) {
     out.append("<").append(value.element).append(">");
     if (value.IsContainer())
         out.append(value.content);
+    else if (value.element == "key")
+        AppendPlistKeyText(out, value.content);
     else
         AppendPlistText(out, value.content);
     out.append("</").append(value.element).append(">");
@@ -125,7 +143,7 @@ void AppendPlistValue(std::string& out, PlistValue value) {
 
 void AppendPlistPair(std::string& out, std::string_view key, PlistValue value) {
     out.append("<key>");
-    AppendPlistText(out, key);
+    AppendPlistKeyText(out, key);
     out.append("</key>");
     AppendPlistValue(out, value);
 }

@@ -53,6 +53,9 @@ private:
 // U+FFFE, U+FFFF) is left out and bytes that are no UTF-8 become U+FFFD, so that the file stays
 // readable to every strict reader whatever the tags hold.
 void AppendPlistText(std::string& out, std::string_view text);
+// A key's text: a character left out could make it another key of its dict ("Dat\x01e" a second
+// "Date"), so what XML does not allow stands as U+FFFD.
+void AppendPlistKeyText(std::string& out, std::string_view key);
 // The value's element on one line.
 void AppendPlistValue(std::string& out, PlistValue value);
 // "<key>Name</key>" and the value's element, on one line.

@@ -301,3 +301,28 @@ TEST(LibraryFile, WritesOnlyWhatXml10Allows) {
     EXPECT_EQ(written.find("&#7;"), std::string::npos);
     EXPECT_EQ(written.find('\x07'), std::string::npos);
 }
+
+// A key holding what XML does not allow stays a key of its own: left out, the character would make
+// "Dat\x01e" a second "Date", and the next save would differ from this one.
+TEST(LibraryFile, AKeyWithAForbiddenCharacterNeverBecomesAnotherKey) {
+    LibraryHeader header;
+    MediaModel model;
+    MakeSmallLibrary(header, model);
+    std::string text = WriteLibraryText(header, model, kSavedAt);
+    const std::string date = "\t<key>Date</key>";
+    text.insert(text.find(date), "\t<key>Dat\x01" "e</key><string>kept</string>\n"
+                                 "\t<key>Nested</key><dict><key>a&#2;</key><integer>1</integer>"
+                                 "<key>a</key><integer>2</integer></dict>\n");
+    LibraryHeader readHeader;
+    MediaModel read;
+    std::string problem;
+    ASSERT_TRUE(ReadLibraryText(text, readHeader, read, problem)) << problem;
+    const std::string written = WriteLibraryText(readHeader, read, kSavedAt);
+    EXPECT_NE(written.find("<key>Dat\xEF\xBF\xBD" "e</key><string>kept</string>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<key>a\xEF\xBF\xBD</key><integer>1</integer><key>a</key>"), std::string::npos) << written;
+    EXPECT_EQ(written.find(date), written.rfind(date));
+
+    std::string again = written;
+    ASSERT_TRUE(ReadLibraryText(again, readHeader = {}, read = {}, problem)) << problem;
+    EXPECT_EQ(WriteLibraryText(readHeader, read, kSavedAt), written);
+}
