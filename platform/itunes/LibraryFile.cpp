@@ -88,7 +88,7 @@ constexpr int64_t kMajorVersion = 1;
 constexpr int64_t kMinorVersion = 1;
 constexpr int64_t kFeatures = 5;
 constexpr unsigned kParseOptions =
-    pugi::parse_escapes | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single | pugi::parse_cdata;
+    pugi::parse_escapes | pugi::parse_eol | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single | pugi::parse_cdata;
 
 constexpr char kPrologue[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "

@@ -10,7 +10,8 @@ namespace itunesapp {
 namespace {
 
 // The library file's "Distinguished Kind" numbers and the special kind that each is shown as. Any
-// other number is shown as Videos, which is read-only like every kind from Podcasts on.
+// other number (the built-in smart lists, Genius, Voice Memos, ...) is no special kind: its "Smart
+// Info" alone makes it read-only.
 struct DistinguishedKind {
     int32_t number;
     SpecialKind kind;
@@ -42,7 +43,7 @@ SpecialKind PlaylistRecord::GetSpecialKind() const {
         if (known.number == distinguishedKind)
             return known.kind;
     }
-    return SpecialKind::Videos;
+    return SpecialKind::None;
 }
 
 bool PlaylistRecord::SameValues(const PlaylistRecord& other) const {

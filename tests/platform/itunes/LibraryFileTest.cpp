@@ -252,7 +252,7 @@ TEST(LibraryFile, ShowsDistinguishedPlaylistsAsTheirSpecialKind) {
                           Case{22, false, SpecialKind::PartyShuffle}, Case{10, false, SpecialKind::Podcasts},
                           Case{0, true, SpecialKind::Folder}, Case{4, false, SpecialKind::Music},
                           Case{2, false, SpecialKind::Movies}, Case{3, false, SpecialKind::TVShows},
-                          Case{5, false, SpecialKind::Audiobooks}, Case{47, false, SpecialKind::Videos}}) {
+                          Case{5, false, SpecialKind::Audiobooks}, Case{47, false, SpecialKind::None}}) {
         PlaylistRecord playlist;
         playlist.distinguishedKind = c.distinguished;
         playlist.folder = c.folder;
