@@ -88,9 +88,6 @@ void LibraryBackend::StartNewLibrary() {
     m_header.musicFolderUrl =
         FileUrlFromPath(JoinPath(nativefiles::ParentOf(m_file), {kMusicFolderName, ""}));
     m_header.libraryPersistentID = RandomHex64(m_model);
-    // The music application hides its library playlist and marks it as holding every item.
-    m_model.Main().visible = false;
-    m_model.Main().allItems = true;
     m_identity = FileIdentity();
     m_epoch = NewEpoch();
 }

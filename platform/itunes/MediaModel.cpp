@@ -135,6 +135,9 @@ void MediaModel::Complete(const std::string& mainName) {
         PlaylistRecord made;
         made.name = mainName;
         made.master = true;
+        // The music application hides its library playlist and marks it as holding every item.
+        made.visible = false;
+        made.allItems = true;
         made.id = NewID();
         made.persistentID = NewPersistentID();
         m_playlists.insert(m_playlists.begin(), std::move(made));

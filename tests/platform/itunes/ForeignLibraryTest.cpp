@@ -301,3 +301,35 @@ TEST_F(AppLayoutLibraryTest, BuiltInListsAreSmartOrOrdinaryNeverVideos) {
         EXPECT_EQ(smart, c.smart);
     }
 }
+
+namespace {
+
+class LibraryWithoutMasterTest : public AppLayoutLibraryTest {
+protected:
+    std::string Original() const override {
+        const std::string written = folder.File("no-master.xml");
+        std::string report;
+        EXPECT_EQ(RunPython({FixturePath("../platform/itunes/write_app_library.py"), written, "--no-master"},
+                            written + ".out", report),
+                  0)
+            << report;
+        return ReadWhole(written);
+    }
+};
+
+} // namespace
+
+// The library playlist that must be added goes first, hidden and holding every item, as new
+// libraries carry it; the lists the file held follow in their order.
+TEST_F(LibraryWithoutMasterTest, AnAddedLibraryPlaylistIsWrittenFirstWithTheFlagsOfANewLibrary) {
+    ASSERT_EQ(TrackWithID(2)->SetNumber(NumberField::PlayedCount, 7), Status::Ok);
+    const char* const script =
+        "import json, plistlib, sys\n"
+        "lists = plistlib.load(open(sys.argv[1], 'rb'))['Playlists']\n"
+        "first = lists[0]\n"
+        "print(json.dumps([first.get('Master'), first.get('Visible'), first.get('All Items'),"
+        " len(first['Playlist Items'])] + [p['Name'] for p in lists[1:]]))\n";
+    std::string report;
+    ASSERT_EQ(RunPython({"-c", script, LibraryFile()}, folder.File("plistlib.out"), report), 0) << report;
+    EXPECT_EQ(report, "[true, false, true, 2, \"Music\", \"90s Music\", \"Voice Memos\", \"Mix\"]\n");
+}
