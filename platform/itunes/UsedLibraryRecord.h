@@ -24,7 +24,6 @@ public:
     void Add(const std::string& libraryFile) const;
     // Forgets every library file: the user chose to start afresh. False when the record stays.
     bool ForgetAll() const;
-    const std::string& File() const { return m_recordFile; }
 
 private:
     std::vector<std::string> Lines() const;
