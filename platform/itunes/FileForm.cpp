@@ -31,15 +31,16 @@ size_t ForbiddenLength(std::string_view text, size_t at) {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// Valid UTF-8 as an element's text; what XML does not allow is left out, or stands as U+FFFD.
-void AppendValidText(std::string& out, std::string_view text, bool replaceForbidden) {
+// Valid UTF-8 as an element's text; what XML does not allow stands as U+FFFD. Left out, it could make
+// a value another one ("20\x0101" a valid Track ID, "Dat\x01e" a second "Date") at the next reading.
+void AppendValidText(std::string& out, std::string_view text) {
     size_t plain = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const size_t forbidden = ForbiddenLength(text, i);
         if (forbidden == 0 && !NeedsReference(text[i]))
             continue;
         out.append(text.substr(plain, i - plain));
-        if (forbidden != 0 && replaceForbidden) {
+        if (forbidden != 0) {
             out.append(kReplacement);
         } else if (forbidden == 0) {
             char digits[4];
@@ -106,24 +107,12 @@ std::string_view FileForm::TakeText(std::string_view pairs, size_t& at) {
     return text;
 }
 
-namespace {
-
-void AppendText(std::string& out, std::string_view text, bool replaceForbidden) {
+void AppendPlistText(std::string& out, std::string_view text) {
     if (textcodec::IsValidUtf8(text)) {
-        AppendValidText(out, text, replaceForbidden);
+        AppendValidText(out, text);
         return;
     }
-    AppendValidText(out, textcodec::EncodeUtf8(textcodec::DecodeUtf8(text)), replaceForbidden);
-}
-
-} // namespace
-
-void AppendPlistText(std::string& out, std::string_view text) {
-    AppendText(out, text, false);
-}
-
-void AppendPlistKeyText(std::string& out, std::string_view key) {
-    AppendText(out, key, true);
+    AppendValidText(out, textcodec::EncodeUtf8(textcodec::DecodeUtf8(text)));
 }
 
 void AppendPlistValue(std::string& out, PlistValue value) {
@@ -134,8 +123,6 @@ void AppendPlistValue(std::string& out, PlistValue value) {
     out.append("<").append(value.element).append(">");
     if (value.IsContainer())
         out.append(value.content);
-    else if (value.element == "key")
-        AppendPlistKeyText(out, value.content);
     else
         AppendPlistText(out, value.content);
     out.append("</").append(value.element).append(">");
@@ -143,7 +130,7 @@ void AppendPlistValue(std::string& out, PlistValue value) {
 
 void AppendPlistPair(std::string& out, std::string_view key, PlistValue value) {
     out.append("<key>");
-    AppendPlistKeyText(out, key);
+    AppendPlistText(out, key);
     out.append("</key>");
     AppendPlistValue(out, value);
 }

@@ -50,12 +50,9 @@ private:
 
 // Text within an element: "&", "<", ">" and line breaks as numeric references, so that a value never
 // ends its element or its line. What XML 1.0 does not allow (the other control characters but tab,
-// U+FFFE, U+FFFF) is left out and bytes that are no UTF-8 become U+FFFD, so that the file stays
-// readable to every strict reader whatever the tags hold.
+// U+FFFE, U+FFFF) and bytes that are no UTF-8 become U+FFFD, so that the file stays readable to every
+// strict reader whatever the tags hold, and reads back as it was written.
 void AppendPlistText(std::string& out, std::string_view text);
-// A key's text: a character left out could make it another key of its dict ("Dat\x01e" a second
-// "Date"), so what XML does not allow stands as U+FFFD.
-void AppendPlistKeyText(std::string& out, std::string_view key);
 // The value's element on one line.
 void AppendPlistValue(std::string& out, PlistValue value);
 // "<key>Name</key>" and the value's element, on one line.

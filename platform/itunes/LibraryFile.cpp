@@ -576,7 +576,7 @@ public:
     void Key(int depth, std::string_view key) {
         Indent(depth);
         m_out.append("<key>");
-        AppendPlistKeyText(m_out, key);
+        AppendPlistText(m_out, key);
         m_out.append("</key>");
     }
     // A pair as the file gave it.

@@ -152,7 +152,7 @@ TEST_F(ForeignLibraryTest, ADeletedSongLeavesNoItemBehind) {
 }
 
 // Control characters other than tab and line breaks, and U+FFFF, cannot stand in XML 1.0, not even as
-// references: they are left out, so that plistlib's strict parser reads the whole file.
+// references: they stand as U+FFFD, so that plistlib's strict parser reads the whole file.
 TEST_F(ForeignLibraryTest, TagsHoldingWhatXmlForbidsLeaveTheFileReadable) {
     const std::shared_ptr<Track> track = TrackWithID(105);
     ASSERT_EQ(track->SetText(TextField::Name, u"Bell\u0007Ring"), Status::Ok);
@@ -169,7 +169,8 @@ TEST_F(ForeignLibraryTest, TagsHoldingWhatXmlForbidsLeaveTheFileReadable) {
         "print(json.dumps(names + [library['Playlists'][2]['Name']]))\n";
     std::string report;
     ASSERT_EQ(RunPython({"-c", script, LibraryFile()}, folder.File("plistlib.out"), report), 0) << report;
-    EXPECT_EQ(report, "[\"BellRing\", \"[1mBold[0m\", \"Tab\\tand\\nline\\rbreaks\", \"Nota character\", \"Other\"]\n");
+    EXPECT_EQ(report, "[\"Bell\\ufffdRing\", \"\\ufffd[1mBold\\ufffd[0m\", \"Tab\\tand\\nline\\rbreaks\", "
+                      "\"Not\\ufffda character\\ufffd\", \"Other\\ufffd\\ufffd\"]\n");
 }
 
 TEST_F(ForeignLibraryTest, ALibraryReadAgainAfterTheSaveShowsTheSame) {

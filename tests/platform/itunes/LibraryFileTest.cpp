@@ -279,7 +279,7 @@ TEST(FileUrl, EscapesEveryByteButTheSafeOnesAndDecodesOnce) {
 }
 
 // What XML 1.0 forbids never reaches the file: a tag's bytes that are no UTF-8 become U+FFFD, and the
-// references to control characters that a file of an earlier save holds are left out when it is
+// references to control characters that a file of an earlier save holds become U+FFFD when it is
 // written again.
 TEST(LibraryFile, WritesOnlyWhatXml10Allows) {
     LibraryHeader header;
@@ -297,14 +297,14 @@ TEST(LibraryFile, WritesOnlyWhatXml10Allows) {
     std::string problem;
     ASSERT_TRUE(ReadLibraryText(text, readHeader, read, problem)) << problem;
     const std::string written = WriteLibraryText(readHeader, read, kSavedAt);
-    EXPECT_NE(written.find("<string>OldBell</string>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<string>Old\xEF\xBF\xBD" "Bell\xEF\xBF\xBD</string>"), std::string::npos) << written;
     EXPECT_EQ(written.find("&#7;"), std::string::npos);
     EXPECT_EQ(written.find('\x07'), std::string::npos);
 }
 
-// A key holding what XML does not allow stays a key of its own: left out, the character would make
-// "Dat\x01e" a second "Date", and the next save would differ from this one.
-TEST(LibraryFile, AKeyWithAForbiddenCharacterNeverBecomesAnotherKey) {
+// A key or value holding what XML does not allow stays what it was: left out, the character would make
+// "Dat\x01e" a second "Date" and "30\x0101" a valid Track ID, and the next save would differ.
+TEST(LibraryFile, AForbiddenCharacterNeverMakesAKeyOrAValueAnother) {
     LibraryHeader header;
     MediaModel model;
     MakeSmallLibrary(header, model);
@@ -313,6 +313,9 @@ TEST(LibraryFile, AKeyWithAForbiddenCharacterNeverBecomesAnotherKey) {
     text.insert(text.find(date), "\t<key>Dat\x01" "e</key><string>kept</string>\n"
                                  "\t<key>Nested</key><dict><key>a&#2;</key><integer>1</integer>"
                                  "<key>a</key><integer>2</integer></dict>\n");
+    const std::string tracks = "<key>Tracks</key>\n\t<dict>\n";
+    text.insert(text.find(tracks) + tracks.size(),
+                "\t\t<key>3001</key><dict><key>Track ID</key><integer>30\x01" "01</integer></dict>\n");
     LibraryHeader readHeader;
     MediaModel read;
     std::string problem;
