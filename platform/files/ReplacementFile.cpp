@@ -38,7 +38,7 @@ bool ReplacementFile::Begin(const std::string& target, const std::string& model)
     }
     // The owner first: a change of owner clears some attributes and mode bits.
     TakeOwner(m_file.Get(), replaced);
-    CopyPermissionsAndAttributes(model.empty() ? replaced : model, m_file.Get());
+    CopyPermissionsAndAttributes(model.empty() ? replaced : model, replaced, m_file.Get());
     m_target = replaced;
     return true;
 }

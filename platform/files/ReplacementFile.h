@@ -20,9 +20,10 @@ public:
     ~ReplacementFile() { Drop(); }
 
     // Removes the stale temporary files of the target's folder and makes a new empty one beside the
-    // target, with the owner and group of an existing target (where the writer may set them), and the
-    // mode, access control list and extended attributes of `model`, or of the target when no model is
-    // named; false when none can be made.
+    // target, with the owner and group, access control list and extended attributes of an existing
+    // target (where the writer may set them), and the mode of `model`, or of the target when no model is
+    // named; a new target keeps the list its folder gives it (see CopyPermissionsAndAttributes). False
+    // when none can be made.
     bool Begin(const std::string& target, const std::string& model = {});
     // The descriptor to write through. The caller may take it, or close it to see what the close
     // says: the file stays claimed as in use until it is put in place or dropped.
