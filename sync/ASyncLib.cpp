@@ -378,9 +378,7 @@ int ASyncLib::CreatePlayListOnSide(Side side, const AString& name) {
 // ---- The library and the iPod's marriage ----
 
 int ASyncLib::GetLibraryPersistentID(uint64_t& id) {
-    return LibraryPersistentId::Read({kErrorNoMusicHome, kErrorNoLibraryIdStart, kErrorNoLibraryIdEnd,
-                                      kErrorNoLibraryIdEnd},
-                                     id);
+    return LibraryPersistentId::Read({kErrorNoMusicHome, kErrorNoLibraryIdStart, kErrorNoLibraryIdEnd}, id);
 }
 
 int ASyncLib::ReadPodLibraryID(const AString& podRoot, uint64_t& id) {

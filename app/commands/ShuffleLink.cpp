@@ -11,8 +11,7 @@
 namespace {
 
 constexpr int kButtonYes = 0;
-constexpr LibraryIdCodes kLinkCodes{kErrorLinkNoMusicHome, kErrorLinkNoLibraryId, kErrorLinkLibraryIdEnd,
-                                    kErrorLinkNoLibraryId};
+constexpr LibraryIdCodes kLinkCodes{kErrorLinkNoMusicHome, kErrorLinkNoLibraryId, kErrorLinkNoLibraryId};
 
 bool AskYesNo(ProgressUserInterface& user, const AString& question) {
     AlertRequest request;

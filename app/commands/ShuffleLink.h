@@ -30,8 +30,8 @@ public:
     // The command after the busy lock: the refusals, the question and the link with its message.
     static void Run(const ShuffleLinkChoice& choice, ProgressUserInterface& user);
     // Writes the library's id into the iPod's "iTunesPrefs": 0, -15174 without a music folder, -15175
-    // or -15176 for a library file without an id (or with one that is not 1 to 16 hex digits), the
-    // read failure of the library file, or the failure of the iPod's file (missing, shorter than the
+    // for a library without an id (or with one that is not 1 to 16 hex digits), the application's code
+    // when its library cannot be read, or the failure of the iPod's file (missing, shorter than the
     // id's place, unwritable), which then stays as it was.
     static int Link(const AString& podRoot);
     static AString Question(const AString& podName);

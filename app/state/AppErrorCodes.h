@@ -7,8 +7,7 @@ constexpr int kErrorSyncSideNotPod = -15249;     // the set's Directory 2 is no 
 constexpr int kErrorNoSyncSetName = -15250;      // the set's Directory 2 names no device or host
 // Linking an iPod database to this computer's library
 constexpr int kErrorLinkNoMusicHome = -15174;    // no music folder to find the library file in
-constexpr int kErrorLinkNoLibraryId = -15175;    // the id line has no "<string>", or no id of 1 to 16 hex digits
-constexpr int kErrorLinkLibraryIdEnd = -15176;   // the id line has no "</string>"
+constexpr int kErrorLinkNoLibraryId = -15175;    // the library names no id of 1 to 16 hex digits
 // The library tools
 constexpr int kErrorToolNotOnLibrary = -15252;   // an iTunes-side tool whose Directory 1 is no local library
 constexpr int kErrorToolNotOnPod = -15253;       // a device-side tool whose Directory 2 is no iPod

@@ -1,17 +1,14 @@
 #include "library/itunes/LibraryPersistentId.h"
 
 #include "foundation/AString.h"
-#include "library/itunes/LibraryKeyLine.h"
-#include "platform/paths/MusicHome.h"
+#include "library/itunes/ITunesStatusCode.h"
+#include "library/itunes/LoadedLibraryHeader.h"
 
 #include <charconv>
 #include <string>
 
 namespace {
 
-constexpr const char* kLibraryIdKey = "<key>Library Persistent ID</key>";
-constexpr const char* kIdStart = "<string>";
-constexpr const char* kIdEnd = "</string>";
 constexpr int kHexDigitsPerWord = 8;
 constexpr int kWordBits = 32;
 
@@ -26,37 +23,28 @@ bool ParseHexWord(const AString& digits, uint32_t& word) {
     return error == std::errc() && stop == end;
 }
 
-// The id in the text that follows the key on its line.
-int ParseId(const AString& afterKey, const LibraryIdCodes& codes, uint64_t& id) {
-    const int start = afterKey.Find(kIdStart);
-    if (start < 0)
-        return codes.noIdStart;
-    const int digitsStart = start + AString(kIdStart).GetLength();
-    const int end = afterKey.Find(kIdEnd, digitsStart);
-    if (end < 0)
-        return codes.noIdEnd;
-    const AString digits = afterKey.Mid(digitsStart, end - digitsStart);
+// 1 to 16 hex digits: the first eight the low word, the rest the high word.
+bool ParseId(const AString& digits, uint64_t& id) {
     uint32_t low = 0;
     uint32_t high = 0;
     if (digits.IsEmpty() || digits.GetLength() > 2 * kHexDigitsPerWord ||
         !ParseHexWord(digits.Left(kHexDigitsPerWord), low) ||
         !ParseHexWord(digits.Mid(kHexDigitsPerWord), high))
-        return codes.badId;
+        return false;
     id = (static_cast<uint64_t>(high) << kWordBits) | low;
-    return 0;
+    return true;
 }
 
 } // namespace
 
 int LibraryPersistentId::Read(const LibraryIdCodes& codes, uint64_t& id) {
-    const std::string home = nativepaths::MusicHome();
-    if (home.empty())
+    AString digits;
+    const itunesapp::Status status = LoadedLibraryHeader::PersistentID(digits);
+    if (status == itunesapp::Status::Failed)
         return codes.noMusicHome;
-    AString path = AString::FromSystem8Bit(home);
-    path.AppendPath("iTunes");
-    path.AppendPath("iTunes Music Library.xml");
-    AString afterKey;
-    if (const int result = ReadLibraryKeyLine(path, kLibraryIdKey, afterKey))
-        return result;
-    return ParseId(afterKey, codes, id);
+    if (status != itunesapp::Status::Ok)
+        return ITunesStatusCode(status);
+    if (digits.IsEmpty())
+        return codes.noId;
+    return ParseId(digits, id) ? 0 : codes.badId;
 }

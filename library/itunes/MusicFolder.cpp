@@ -1,6 +1,6 @@
 #include "library/itunes/MusicFolder.h"
 
-#include "library/itunes/LibraryKeyLine.h"
+#include "library/itunes/LoadedLibraryHeader.h"
 #include "platform/files/PathSeparator.h"
 #include "platform/paths/MusicHome.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kMusicFolderKey = "<key>Music Folder</key>";
+constexpr const char* kFileScheme = "file://";
 
 int HexValue(char16_t c) {
     if (c >= u'0' && c <= u'9')
@@ -29,24 +29,6 @@ int EscapedByte(const std::u16string& text, size_t index) {
     return (high < 0 || low < 0) ? -1 : high * 16 + low;
 }
 
-// The folder of a "file://" URL in a library line: the path after the scheme (a "localhost" host
-// dropped), up to the next tag, its references and escapes decoded, ending in '/'.
-AString FolderOfLine(const AString& line) {
-    const int scheme = line.Find("file://");
-    if (scheme < 0)
-        return AString();
-    AString url = line.Mid(scheme + 7);
-    if (url.Find(AString("localhost/"), 0, false) == 0)
-        url = url.Mid(9);
-    const int tag = url.Find(u'<');
-    if (tag >= 0)
-        url = url.Left(tag);
-    AString folder = DecodeUrlEscapes(DecodeXmlReferences(url));
-    if (folder.IsEmpty() || folder.GetAt(folder.GetLength() - 1) != kPathSeparator)
-        folder += kPathSeparator;
-    return folder;
-}
-
 } // namespace
 
 AString DecodeUrlEscapes(const AString& text) {
@@ -65,21 +47,28 @@ AString DecodeUrlEscapes(const AString& text) {
     return decoded;
 }
 
-AString ReadMusicFolderIn(const AString& musicHome) {
-    if (musicHome.IsEmpty())
+AString FolderOfUrl(const AString& url) {
+    if (url.Find(kFileScheme) != 0)
         return AString();
-    AString folder = musicHome;
-    folder.AppendPath("iTunes");
-    AString libraryFile = folder;
-    folder.AppendPath("iTunes Music");
-    libraryFile.AppendPath("iTunes Music Library.xml");
-    AString afterKey;
-    if (ReadLibraryKeyLine(libraryFile, kMusicFolderKey, afterKey) != 0)
-        return folder;
-    const AString named = FolderOfLine(afterKey);
-    return named.IsEmpty() ? folder : named;
+    AString path = url.Mid(AString(kFileScheme).GetLength());
+    if (path.Find(AString("localhost/"), 0, false) == 0)
+        path = path.Mid(9);
+    AString folder = DecodeUrlEscapes(path);
+    if (folder.IsEmpty() || folder.GetAt(folder.GetLength() - 1) != kPathSeparator)
+        folder += kPathSeparator;
+    return folder;
 }
 
 AString ReadMusicFolder() {
-    return ReadMusicFolderIn(AString::FromSystem8Bit(nativepaths::MusicHome()));
+    AString url;
+    if (LoadedLibraryHeader::MusicFolderUrl(url) == itunesapp::Status::Ok) {
+        if (AString named = FolderOfUrl(url); !named.IsEmpty())
+            return named;
+    }
+    AString folder = AString::FromSystem8Bit(nativepaths::MusicHome());
+    if (folder.IsEmpty())
+        return folder;
+    folder.AppendPath("iTunes");
+    folder.AppendPath("iTunes Music");
+    return folder;
 }

@@ -62,6 +62,23 @@ Status Application::GetLibraryPlaylist(std::shared_ptr<Playlist>& playlist) cons
     return Status::Ok;
 }
 
+Status Application::GetLibraryPersistentID(std::u16string& id) const {
+    return ReadHeader(&LibraryHeader::libraryPersistentID, true, id);
+}
+
+Status Application::GetMusicFolder(std::u16string& url) const {
+    return ReadHeader(&LibraryHeader::musicFolderUrl, false, url);
+}
+
+Status Application::ReadHeader(std::string LibraryHeader::*value, bool fromFileOnly, std::u16string& text) const {
+    Call call(m_core);
+    if (const Status status = call.Check(); status != Status::Ok)
+        return status;
+    const std::shared_ptr<LibraryBackend> library = m_core.State().Library(call.changes);
+    text = fromFileOnly && !library->HasFile() ? std::u16string() : textcodec::DecodeUtf8(library->Header().*value);
+    return Status::Ok;
+}
+
 Status Application::CreatePlaylist(const std::u16string& name, std::shared_ptr<Playlist>& playlist) const {
     return CreateInSource(LibraryBackend::kSourceID, name, playlist);
 }

@@ -12,6 +12,7 @@
 namespace itunesapp {
 
 class EventSink;
+struct LibraryHeader;
 class ITunesInstance;
 class Playlist;
 class Source;
@@ -35,6 +36,11 @@ public:
     // The library first, then each mounted iPod.
     Status GetSources(std::shared_ptr<SourceCollection>& sources) const;
     Status GetLibraryPlaylist(std::shared_ptr<Playlist>& playlist) const;
+    // The library file's "Library Persistent ID" and "Music Folder" (a "file://" URL) as read with the
+    // rest of the library; empty when the file names none. A new library has no id until its first
+    // save: the one it holds before is lost with it, and nothing may be linked to that.
+    Status GetLibraryPersistentID(std::u16string& id) const;
+    Status GetMusicFolder(std::u16string& url) const;
     // A new user playlist of the library, or of the given source.
     Status CreatePlaylist(const std::u16string& name, std::shared_ptr<Playlist>& playlist) const;
     Status CreatePlaylistInSource(const std::u16string& name, const Source& source,
@@ -48,6 +54,8 @@ public:
 
 private:
     explicit Application(HandleCore core) : m_core(std::move(core)) {}
+    // The value of the library file's header, read again first when the other program saved it.
+    Status ReadHeader(std::string LibraryHeader::*value, bool fromFileOnly, std::u16string& text) const;
     Status CreateInSource(int32_t sourceID, const std::u16string& name,
                           std::shared_ptr<Playlist>& playlist) const;
 

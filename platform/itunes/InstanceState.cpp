@@ -80,7 +80,7 @@ bool InstanceState::ForgetUsedLibraries() const {
     return UsedLibraryRecord(UsedLibraryRecordFile()).ForgetAll();
 }
 
-std::shared_ptr<SourceBackend> InstanceState::Library(ChangeSet& changes) {
+std::shared_ptr<LibraryBackend> InstanceState::Library(ChangeSet& changes) {
     m_library->Refresh(changes);
     return m_library;
 }

@@ -47,7 +47,7 @@ public:
     bool UseLibrary(const std::string& file) const;
     bool ForgetUsedLibraries() const;
     // Locked. The library source, read again first when the other program saved it.
-    std::shared_ptr<SourceBackend> Library(ChangeSet& changes);
+    std::shared_ptr<LibraryBackend> Library(ChangeSet& changes);
     // Locked. The library and then the mounted iPods, each read again when its store changed.
     std::vector<std::shared_ptr<SourceBackend>> Sources(ChangeSet& changes);
     // Locked. A source by its id, or null.

@@ -46,6 +46,9 @@ public:
     // Set when Open refused a missing file.
     const MissingLibrary& Missing() const { return m_missing; }
     std::string Name() const override { return kLibraryPlaylistName; }
+    const LibraryHeader& Header() const { return m_header; }
+    // False for a new library until its first save.
+    bool HasFile() const { return m_identity.exists; }
     void Refresh(ChangeSet& changes) override;
     Status AddFiles(const std::vector<std::string>& paths, std::vector<int32_t>& added,
                     ChangeSet& changes) override;

@@ -1,11 +1,12 @@
-// Linking an iPod known by its own database to this computer's library: the library's id from the
-// library file, written into the iPod's existing "iTunesPrefs" low word first, and the command's
+// Linking an iPod known by its own database to this computer's library: the library's id as the
+// loaded library names it, written into the iPod's existing "iTunesPrefs" low word first, and the command's
 // refusals, question and messages.
 
 #include "app/commands/ShuffleLink.h"
 #include "app/state/AppErrorCodes.h"
 #include "foundation/ErrorCodes.h"
 #include "harness/AppTestHome.h"
+#include "platform/itunes/ITunesInstance.h"
 #include "support/AStringPrinting.h"
 #include "support/RecordingUserInterface.h"
 
@@ -43,6 +44,8 @@ protected:
         WriteText(home.Folder().File("XDG_MUSIC_DIR/iTunes/iTunes Music Library.xml"),
                   "<plist version=\"1.0\">\r\n<dict>\r\n\t<key>Major Version</key><integer>1</integer>\r\n" +
                       idLine + "\r\n</dict>\r\n</plist>\r\n");
+        // Opened afresh, as at the program's start.
+        itunesapp::ITunesInstance::Install({});
     }
     fs::path PrefsPath() const { return home.Folder().File("pod/iPod_Control/iTunes/iTunesPrefs"); }
     AString PodRoot() const { return home.Folder().Text("pod"); }
@@ -71,14 +74,13 @@ TEST_F(ShuffleLinkTest, TheIdIsWrittenLowWordFirstAndABadIdChangesNothing) {
              Case{std::string(kIdKey) + "<string>1A2b</string>", 0, PrefsWithId({0x2B, 0x1A, 0, 0, 0, 0, 0, 0})},
              Case{std::string(kIdKey) + "<string>0000000100AB</string>", 0,
                   PrefsWithId({0x01, 0, 0, 0, 0xAB, 0, 0, 0})},
-             Case{std::string(kIdKey) + "0123", kErrorLinkNoLibraryId, unchanged},
-             Case{std::string(kIdKey) + "<string>0123", kErrorLinkLibraryIdEnd, unchanged},
+             Case{std::string(kIdKey) + "\r\n\t<string>1A2b</string>", 0, PrefsWithId({0x2B, 0x1A, 0, 0, 0, 0, 0, 0})},
              Case{std::string(kIdKey) + "<string></string>", kErrorLinkNoLibraryId, unchanged},
              Case{std::string(kIdKey) + "<string>01G3</string>", kErrorLinkNoLibraryId, unchanged},
              Case{std::string(kIdKey) + "<string>-123</string>", kErrorLinkNoLibraryId, unchanged},
              Case{std::string(kIdKey) + "<string>0123456789ABCDEF0</string>", kErrorLinkNoLibraryId, unchanged},
-             Case{"\t<key>Library Persistent ID</key>", kErrorLinkNoLibraryId, unchanged},
-             Case{"", kErrorShortRead, unchanged}, // no id line before the file ends
+             Case{"", kErrorLinkNoLibraryId, unchanged},
+             Case{std::string(kIdKey) + "<string>0123", kErrorLibraryUnreadable, unchanged},
          }) {
         SCOPED_TRACE(c.line);
         WriteBytes(PrefsPath(), OldPrefs());
@@ -105,9 +107,10 @@ TEST_F(ShuffleLinkTest, OnlyAnExistingPrefsFileLongEnoughForTheIdIsWritten) {
     EXPECT_EQ(Prefs(), expected);
 }
 
+// A new library's id is lost unless it is saved: the iPod is not linked to it.
 TEST_F(ShuffleLinkTest, WithoutALibraryFileNothingIsWritten) {
     WriteBytes(PrefsPath(), OldPrefs());
-    EXPECT_EQ(ShuffleLink::Link(PodRoot()), kErrorOpen);
+    EXPECT_EQ(ShuffleLink::Link(PodRoot()), kErrorLinkNoLibraryId);
     EXPECT_EQ(Prefs(), OldPrefs());
 }
 

@@ -11,6 +11,7 @@
 #include "library/songlists/ADirSongDir.h"
 #include "library/songlists/TestSongFiles.h"
 #include "platform/itunes/Application.h"
+#include "platform/itunes/ITunesInstance.h"
 #include "platform/itunes/Playlist.h"
 #include "platform/itunes/Track.h"
 #include "platform/itunes/TrackCollection.h"
@@ -150,15 +151,20 @@ protected:
         fs::create_directories(folder.File("iTunes"));
     }
     void TearDown() override {
+        itunesapp::ITunesInstance::Running().Quit();
         if (m_old.empty())
             unsetenv("XDG_MUSIC_DIR");
         else
             setenv("XDG_MUSIC_DIR", m_old.c_str(), 1);
     }
+    // The library file, opened afresh as at the program's start.
     void WriteLibrary(const std::string& idLine) const {
         std::ofstream(folder.File("iTunes/iTunes Music Library.xml"))
             << "<plist version=\"1.0\">\r\n<dict>\r\n\t<key>Music Folder</key><string>x</string>\r\n"
-            << idLine << "\r\n</dict>\r\n";
+            << idLine << "\r\n</dict>\r\n</plist>\r\n";
+        itunesapp::ITunesInstance::Setup setup;
+        setup.usedLibraryRecord = folder.File("used libraries");
+        itunesapp::ITunesInstance::Install(setup);
     }
 
     TempDir folder;
@@ -180,9 +186,12 @@ TEST_F(LibraryId, TheIdIsOneNumberWithItsFirstEightDigitsLow) {
                   0x89ABCDEF01234567},
              Case{"\t<key>Library Persistent ID</key><string>1A2b</string>", 0, 0x1A2B},
              Case{"\t<key>Library Persistent ID</key><string>0000000100AB</string>", 0, 0x000000AB00000001},
-             Case{"\t<key>Library Persistent ID</key>0123", kErrorNoLibraryIdStart, 0},
-             Case{"\t<key>Library Persistent ID</key><string>0123", kErrorNoLibraryIdEnd, 0},
+             Case{"\t<key>Library Persistent ID</key>\r\n\t<string>1A2b</string>", 0, 0x1A2B},
+             Case{"\t<key>Library Persistent ID</key><string></string>", kErrorNoLibraryIdStart, 0},
+             Case{"", kErrorNoLibraryIdStart, 0},
              Case{"\t<key>Library Persistent ID</key><string>01G3</string>", kErrorNoLibraryIdEnd, 0},
+             Case{"\t<key>Library Persistent ID</key><string>-123</string>", kErrorNoLibraryIdEnd, 0},
+             Case{"\t<key>Library Persistent ID</key><string>0123", kErrorLibraryUnreadable, 0},
              Case{"\t<key>Library Persistent ID</key><string>0123456789ABCDEF0</string>",
                   kErrorNoLibraryIdEnd, 0},
          }) {
@@ -194,9 +203,6 @@ TEST_F(LibraryId, TheIdIsOneNumberWithItsFirstEightDigitsLow) {
             EXPECT_EQ(id, c.id);
         }
     }
-    WriteLibrary("");
-    uint64_t id = 0;
-    EXPECT_EQ(ASyncLib::GetLibraryPersistentID(id), kErrorShortRead);
 }
 
 TEST_F(LibraryId, AnIPodKeepsItsLibraryIdLowWordFirst) {

@@ -3,6 +3,7 @@
 #include "platform/itunes/PlaylistCollection.h"
 #include "platform/itunes/Source.h"
 #include "platform/itunes/SourceCollection.h"
+#include "platform/text/TextCodec.h"
 #include "support/PercentEncodedPath.h"
 
 #include <filesystem>
@@ -55,8 +56,18 @@ TEST_F(ApplicationTest, ANewLibraryHasItsLibraryPlaylistAndNoFileUntilItChanges)
     EXPECT_EQ(first->SetName(u"Other"), Status::Failed);
 
     EXPECT_FALSE(std::filesystem::exists(LibraryFile()));
+    std::u16string id;
+    std::u16string folderUrl;
+    ASSERT_EQ(app->GetLibraryPersistentID(id), Status::Ok);
+    EXPECT_EQ(id, u"") << "an id that no file holds yet would be lost";
+    ASSERT_EQ(app->GetMusicFolder(folderUrl), Status::Ok);
+    EXPECT_TRUE(folderUrl.ends_with(u"/iTunes/iTunes%20Music/"));
     NewPlaylist(u"Party");
     EXPECT_TRUE(std::filesystem::exists(LibraryFile()));
+    ASSERT_EQ(app->GetLibraryPersistentID(id), Status::Ok);
+    EXPECT_EQ(id.size(), 16U);
+    const std::vector<uint8_t> bytes = ReadBytes(LibraryFile());
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("<string>" + textcodec::EncodeUtf8(id) + "</string>"), std::string::npos);
 }
 
 TEST_F(ApplicationTest, BusyAndQuitHooks) {
