@@ -294,10 +294,10 @@ void ADirPodDB::ReadMusicFiles() {
 }
 
 int ADirPodDB::SaveDatabase() {
-    // Every change of a signed database was refused, and no file of its iPod replaced: a track that
-    // looks replaced was only measured otherwise by the program that signed it.
+    // No file of a signed iPod was replaced: a track that looks replaced was only measured otherwise by
+    // the program that signed it. Any other change still fails the save.
     if (m_database->GetRoot().IsSigned())
-        return 0;
+        m_namedTracks.clear();
     RefreshReplacedTracks();
     return WriteDatabase();
 }
