@@ -27,6 +27,8 @@ int ResultOf(nativefiles::CopyOutcome outcome) {
         return kErrorEndOfStream;
     case nativefiles::CopyOutcome::TimesFailed:
         return kErrorSetFileTimes;
+    case nativefiles::CopyOutcome::TargetTaken:
+        return kErrorNameTaken;
     case nativefiles::CopyOutcome::WriteFailed:
         break;
     }
@@ -34,7 +36,7 @@ int ResultOf(nativefiles::CopyOutcome outcome) {
 }
 
 int CopyReplacing(const AString& source, const AString& target, uint64_t size, const CancelCallback& cancel,
-                  AProgress* progress, bool force, bool sync) {
+                  AProgress* progress, bool force, bool sync, bool onlyAsNew = false) {
     const std::string to = target.ToSystem8Bit();
     if (nativefiles::SameFile(source.ToSystem8Bit(), to))
         return 0;
@@ -43,6 +45,7 @@ int CopyReplacing(const AString& source, const AString& target, uint64_t size, c
         return kErrorOpen;
     nativefiles::CopyControl control;
     control.sync = sync;
+    control.onlyAsNew = onlyAsNew;
     control.shouldStop = [&cancel] { return cancel && cancel() != 0; };
     const bool chunked = size >= kChunkedCopyThreshold;
     if (chunked) {
@@ -84,6 +87,23 @@ int CopyWithProgress(const AString& source, const AString& target, const CancelC
     if (result != 0)
         return result;
     return FilesMatch(source, target) ? 0 : kErrorUnableToVerify;
+}
+
+int CopyToNewName(const AString& source, const AString& target, const CancelCallback& cancel, AProgress* progress,
+                  bool& taken) {
+    taken = false;
+    if (IsRemotePath(source) || IsRemotePath(target))
+        return kErrorNotSupported;
+    if (const int result = CheckRoomForCopy(source, target))
+        return result;
+    const int result = CopyReplacing(source, target, GetFileSize64(source), cancel, progress, false, true, true);
+    taken = result == kErrorNameTaken;
+    if (result != 0)
+        return result;
+    if (FilesMatch(source, target))
+        return 0;
+    nativefiles::RemoveFile(target.ToSystem8Bit());
+    return kErrorUnableToVerify;
 }
 
 // The volume flush (syncfs) writes the data and folder entries of every copy of a run in one pass; a

@@ -25,5 +25,11 @@ enum class CopyDurability { SyncedNow, AtVolumeFlush };
 int CopyWithProgress(const AString& source, const AString& target, const CancelCallback& cancel,
                      AProgress* progress, bool force, CopyDurability durability = CopyDurability::SyncedNow);
 
+// Copies a local song file to a name that no file has, synced, and verifies it: the copy is written
+// under a temporary name and takes its own only while no file has it, so that a killed copy never
+// leaves a file under the song's name. A name taken meanwhile sets `taken`, and nothing is left.
+int CopyToNewName(const AString& source, const AString& target, const CancelCallback& cancel, AProgress* progress,
+                  bool& taken);
+
 // Writes everything written to the volume that holds `path` onto the disk: 0, or -15045.
 int FlushVolume(const AString& path);

@@ -220,5 +220,7 @@ constexpr int kErrorPodSourceLoadPlayLists = -15134;
 
 // The remote library: the other computer's library serves another client's request (its busy answer),
 // and a song finds no name of its own in the music folder while other adds take every name it chooses
+// (each name it chose was taken by another add meanwhile)
 constexpr int kErrorRemoteLibraryBusy = -15270;
 constexpr int kErrorNoFreeSongName = -15271;
+constexpr int kErrorNameTaken = -15272;

@@ -53,6 +53,10 @@ constexpr ErrorText kErrorTexts[] = {
     {kErrorSeek, ": The file cannot be read at the place asked."},
     {kErrorRead, ": The file cannot be read."},
     {kErrorWrite, ": The file cannot be written."},
+    {kErrorCopyForced, ": The file could not be written over its read-only target."},
+    {kErrorCopy,
+     ": The file could not be copied over its target: the target is read-only or a folder, or its folder "
+     "cannot be written."},
     {kErrorPodMarried, ": The iPod belongs to the music library of another computer."},
     {kErrorPodPrefsUnreadable, ": The iPod's preferences cannot be read."},
     {kErrorRemoteSilent, ": The other computer stopped answering."},
@@ -66,6 +70,7 @@ constexpr ErrorText kErrorTexts[] = {
     {kErrorVolumeReadOnly, ": The volume is read-only: nothing can be written to it."},
     {kErrorRemoteLibraryBusy, ": The other computer's library is busy with another request; please try again."},
     {kErrorNoFreeSongName, ": No free name for the song in the music folder."},
+    {kErrorNameTaken, ": Another file took the song's name in the music folder."},
 };
 
 constexpr const char* kUnknownErrorText = ": Unknown error encountered.";

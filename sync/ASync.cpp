@@ -626,7 +626,7 @@ ASync::RunEnd ASync::ConcludeRun(int performResult, const ActionTally& tally, in
         return {performResult, closing};
     if (finalResult != 0)
         return {finalResult, closing};
-    return {tally.NotDone() > 0 ? kErrorActionsFailed : performResult, closing};
+    return {tally.Missed() > 0 ? kErrorActionsFailed : performResult, closing};
 }
 
 int ASync::FinaliseTwoWay(const CancelCallback& cancel, int databaseResult, const char* finalisingText) {
@@ -660,51 +660,55 @@ void ASync::DropStaleSnapshots() {
     }
 }
 
-int ASync::RefreshSnapshot(ADir& list, ADir& snapshot, const CancelCallback& cancel) {
+// The user's cancel stops the run, not the memory of what it did: the sides are read to the end.
+int ASync::RefreshSnapshot(ADir& list, ADir& snapshot) {
     if (!KeepsSnapshotOf(list)) {
         snapshot.Clear();
         return 0;
     }
     const AString root = list.GetRootPath();
-    const int result = snapshot.Open(&root, 0, cancel);
+    const int result = m_memory.Renew(snapshot, [&] { return snapshot.Open(&root, 0, CancelCallback()); });
     // A snapshot that is not whole remembers nothing.
     if (result != 0)
         snapshot.Clear();
     return result;
 }
 
-int ASync::SaveFileLists(const CancelCallback& cancel) {
-    std::vector<AString> failedCopies = std::move(m_failedCopies);
-    m_failedCopies.clear();
-    if (m_options.deleteMode == 0)
+int ASync::SaveFileLists(const CancelCallback&) {
+    if (m_options.deleteMode == 0) {
+        m_memory.Clear();
         return 0;
-    std::sort(failedCopies.begin(), failedCopies.end(),
-              [this](const AString& a, const AString& b) { return CompareEntryNames(a, b) < 0; });
+    }
     const AString saving1("Saving file list 1...");
     m_progress->PushRange(kSnapshotShare, &saving1);
-    int result = RefreshSnapshot(*m_directory1, *m_snapshot1, cancel);
-    ForgetFailedCopies(*m_snapshot1, failedCopies);
+    const int result = RefreshSnapshot(*m_directory1, *m_snapshot1);
     m_progress->PopRange();
     const AString saving2("Saving file list 2...");
     m_progress->PushRange(kSnapshotShare, &saving2);
-    const int result2 = RefreshSnapshot(*m_directory2, *m_snapshot2, cancel);
-    ForgetFailedCopies(*m_snapshot2, failedCopies);
+    const int result2 = RefreshSnapshot(*m_directory2, *m_snapshot2);
     m_progress->PopRange();
+    m_memory.Clear();
     return result != 0 ? result : result2;
 }
 
-// A song whose copy failed is not taken as being on that side, whatever the side says right after: a
-// library that answered a failed add may still list the song for a moment, and a snapshot that kept
-// it would read the song's absence next time as a deletion there, and carry it to the user's own copy.
-void ASync::ForgetFailedCopies(ADir& snapshot, const std::vector<AString>& failedCopies) {
-    if (failedCopies.empty())
-        return;
-    const auto before = [this](const AString& a, const AString& b) { return CompareEntryNames(a, b) < 0; };
-    for (int i = snapshot.GetCount() - 1; i >= 0; --i) {
-        const AString* entry = snapshot.GetEntry(i);
-        if (entry && std::binary_search(failedCopies.begin(), failedCopies.end(),
-                                        JoinPath(snapshot.GetRootPath(), *entry), before))
-            snapshot.RemoveEntry(i, 0, 0);
+// A delete not carried out leaves its entries on both sides as the memory had them, so it is still a
+// delete next time. A copy or replace not carried out leaves its source as the side now stands and its
+// target not remembered at all: the copy is still a copy, and a target a failed write lost is never
+// read as a deletion there.
+void ASync::RememberUndone(const SyncAction& action) {
+    switch (action.code) {
+    case kActionCopy:
+    case kActionReplace:
+    case kActionCreateFolder:
+        m_memory.Forget(action.pathB);
+        break;
+    case kActionDelete:
+    case kActionDeleteFolder:
+        m_memory.KeepAsRemembered(action.pathA);
+        m_memory.KeepAsRemembered(MovedToOtherSide(action.pathA, IsOnSide1(action.pathA) ? kSide1 : kSide2));
+        break;
+    default:
+        break;
     }
 }
 
@@ -982,7 +986,7 @@ int ASync::DecideTwoWay(const AString& pathA, const AString& pathB, bool checkFi
 }
 
 int ASync::AddDeleteForMissing(const AString& path) {
-    if (m_options.deleteMode == 0 || !PassesFilter(path))
+    if (m_options.deleteMode == 0 || !PassesFilter(path) || !MayDeleteUnpaired(path))
         return 0;
     AppendAction(IsDirectory(path) ? AddDeleteDirAction(path) : AddDeleteAction(path));
     return 0;
@@ -1267,9 +1271,10 @@ int ASync::PerformActions(const CancelCallback& cancel) {
     const AString performing("Performing sync actions...");
     m_progress->PushRange(1.0, &performing, false, true);
     m_tally = {0, enabledCount};
-    m_failedCopies.clear();
+    m_memory.Clear();
     if (m_readOnlySides == &m_ownReadOnlySides)
         m_ownReadOnlySides.Reset();
+    std::vector<bool> carriedOut(m_actions.size(), false);
     int first = 0;
     int latest = 0;
     int done = 0;
@@ -1286,9 +1291,11 @@ int ASync::PerformActions(const CancelCallback& cancel) {
         }
         const AString step =
             AString("Action ") + AString::FromInt(done) + " of " + AString::FromInt(enabledCount);
-        latest = PerformAction(action, step, double(i) / enabledCount, 1.0 / enabledCount, cancel);
-        if (latest != 0 && action.code == kActionCopy)
-            m_failedCopies.push_back(action.pathB);
+        bool declined = false;
+        latest = PerformAction(action, step, double(i) / enabledCount, 1.0 / enabledCount, cancel, declined);
+        carriedOut[i] = latest == 0 && !declined;
+        if (declined)
+            ++m_tally.declined;
         if (latest != 0 && latest != kUserCancel)
             ++m_tally.failed;
         // A full volume takes every following copy with it.
@@ -1312,15 +1319,29 @@ int ASync::PerformActions(const CancelCallback& cancel) {
             break;
         }
     }
-    AString closing("Sync actions completed.");
-    if (first == kUserCancel || latest == kUserCancel)
-        closing = "Sync terminated by user cancel.";
-    else if (first != 0) {
-        closing = AString("Error: ") + AString::FromInt(first) + ":" + AString::FromInt(latest);
-        GetErrorText(closing, first);
-    }
+    for (size_t i = 0; i < m_actions.size(); ++i)
+        if (!carriedOut[i])
+            RememberUndone(*m_actions[i]);
+    const AString closing = ActionsClosing(first, latest);
     m_progress->PopRange(&closing);
     return first;
+}
+
+// The closing line names the run's first failure, not the last action's result.
+AString ASync::ActionsClosing(int first, int latest) const {
+    if (first == kUserCancel || latest == kUserCancel)
+        return AString("Sync terminated by user cancel.");
+    if (first != 0)
+        return AString("Sync actions ended with failures. ") + ErrorLine(first);
+    if (m_tally.declined > 0)
+        return AString("Sync actions completed; ") + m_tally.Summary();
+    return AString("Sync actions completed.");
+}
+
+void ASync::LeaveActionsUndone() {
+    m_memory.Clear();
+    for (const auto& action : m_actions)
+        RememberUndone(*action);
 }
 
 ASync::ActionTally ASync::NameUntriedActions(size_t first, size_t end) {
@@ -1376,7 +1397,7 @@ AString ASync::ActionLine(const SyncAction& action) {
 }
 
 int ASync::PerformAction(SyncAction& action, const AString& step, double position, double share,
-                         const CancelCallback& cancel) {
+                         const CancelCallback& cancel, bool& declined) {
     switch (action.code) {
     case kActionCopy:
     case kActionReplace:
@@ -1384,7 +1405,7 @@ int ASync::PerformAction(SyncAction& action, const AString& step, double positio
     case kActionDelete: {
         const AString text = step + " " + ActionLine(action);
         m_progress->SetPos(position, nullptr, &text, &text, m_options.verboseLog != 0);
-        return DeleteFile(action.pathA);
+        return DeleteAsAnswered(action.pathA, declined);
     }
     case kActionCreateFolder:
         return PerformCreateFolder(action, step);
@@ -1494,9 +1515,20 @@ int ASync::CopyFile(const AString& source, const AString& target, uint32_t targe
     }
     if (result != 0)
         LogFailure(AString("Failed copying ") + GetEntryText(source, kWholeEntry, kLogTextWidth, 0) + " to " +
-                       GetEntryText(target, kFolderPart, kLogTextWidth, 0),
+                       FailedTargetText(target, targetExists, written),
                    result);
     return result;
+}
+
+// A copy names the target's folder; a replace names the very song it failed on and the file written,
+// since a library's folder part says no more than the library's name.
+AString ASync::FailedTargetText(const AString& target, uint32_t targetExists, const AString& written) {
+    if (!targetExists)
+        return GetEntryText(target, kFolderPart, kLogTextWidth, 0);
+    AString text = GetEntryText(target, kWholeEntry, kActionTextWidth, 0);
+    if (!written.IsEmpty() && !(written == target))
+        text += AString(" (") + written + ")";
+    return text;
 }
 
 // A target that names no file of its own (a song added to a database) cannot be read back: that is
@@ -1522,6 +1554,19 @@ int ASync::DeleteFile(const AString& path, bool* deleted) {
     ForgetRemoteInfo(file);
     if (result != 0)
         LogFailure(AString("Failed to delete ") + GetEntryText(path, kWholeEntry, kLogTextWidth, 0), result);
+    return result;
+}
+
+// A "No" to "Delete file?" keeps the file, and the log says so rather than reading as done.
+int ASync::DeleteAsAnswered(const AString& path, bool& declined) {
+    bool deleted = false;
+    const int result = DeleteFile(path, &deleted);
+    declined = result == 0 && !deleted;
+    if (declined) {
+        const AString line =
+            AString("Kept at the user's word: ") + GetEntryText(path, kWholeEntry, kLogTextWidth, 0);
+        m_progress->SetPos(-1.0, nullptr, nullptr, &line, m_options.verboseLog != 0);
+    }
     return result;
 }
 

@@ -18,6 +18,7 @@
 #include "sync/SyncAction.h"
 #include "sync/SyncEntryWalk.h"
 #include "sync/SyncOptions.h"
+#include "sync/TwoWayMemory.h"
 
 #include <cstdint>
 #include <functional>
@@ -157,6 +158,8 @@ public:
     // The read-only sides a run found; a sync set shares one among its syncs so that a volume is told
     // once a run (null: the sync's own, which each PerformActions starts afresh).
     void ShareReadOnlySides(ReadOnlySides* sides) { m_readOnlySides = sides ? sides : &m_ownReadOnlySides; }
+    // A run that never came to perform this sync's actions: the memory holds them all back as undone.
+    void LeaveActionsUndone();
     // Names in the log each enabled action from `first` up to `end` as not tried; their tally. A run
     // that stops short of its end leaves these actions undone.
     ActionTally NameUntriedActions(size_t first = 0, size_t end = SIZE_MAX);
@@ -239,6 +242,9 @@ public:
 protected:
     // Whether an entry has a name to pair it by; one without is never paired, replaced or deleted.
     virtual bool IsPairable(const AString& entry) const;
+    // Whether the entry at `path`, which nothing on the other side pairs with, may be deleted: not when
+    // the other side has an entry it could not compare that could be the same one.
+    virtual bool MayDeleteUnpaired(const AString&) { return true; }
     // The play data of the song at `path` in `list` (a music library list), as a song key; empty when
     // the list keeps none. The library sync reads it from the library.
     virtual AString GetSongKey(ADir& list, const AString& path);
@@ -341,19 +347,23 @@ private:
     // The list an action changes: the target of a copy, replace or new folder, else what it deletes.
     ADir* ChangedList(const SyncAction& action) const;
     bool MayChange(const SyncAction& action);
+    // `declined` tells a delete the user answered "No" to.
     int PerformAction(SyncAction& action, const AString& step, double position, double share,
-                      const CancelCallback& cancel);
+                      const CancelCallback& cancel, bool& declined);
+    int DeleteAsAnswered(const AString& path, bool& declined);
+    AString ActionsClosing(int first, int latest) const;
+    void RememberUndone(const SyncAction& action);
     int PerformCopyOrReplace(SyncAction& action, const AString& step, double share,
                              const CancelCallback& cancel);
     int PerformFieldsUpdate(const SyncAction& action);
     int PerformCreateFolder(const SyncAction& action, const AString& step);
     int PerformDeleteFolder(const SyncAction& action, const AString& step);
     bool ConfirmReplace(const AString& source, const AString& target);
+    AString FailedTargetText(const AString& target, uint32_t targetExists, const AString& written);
     int VerifyCopy(const AString& source, const AString& written);
     bool Confirm(uint32_t& keptAnswer, const char* question, const AString& path, const AString* target);
     void LogFailure(const AString& text, int code);
-    int RefreshSnapshot(ADir& list, ADir& snapshot, const CancelCallback& cancel);
-    void ForgetFailedCopies(ADir& snapshot, const std::vector<AString>& failedCopies);
+    int RefreshSnapshot(ADir& list, ADir& snapshot);
 
     std::shared_ptr<ADir> m_directory1;
     std::shared_ptr<ADir> m_directory2;
@@ -371,8 +381,8 @@ private:
     SyncHost* m_host;
     std::vector<std::unique_ptr<SyncAction>> m_actions;
     ActionTally m_tally;
-    // The targets of the last run's copies that did not succeed.
-    std::vector<AString> m_failedCopies;
+    // What the last run left undone, held back from the snapshots it renews.
+    TwoWayMemory m_memory{[this](const AString& a, const AString& b) { return CompareEntryNames(a, b); }};
     ReadOnlySides m_ownReadOnlySides;
     ReadOnlySides* m_readOnlySides = &m_ownReadOnlySides;
     // Both sides are song lists: entries pair by the text before their id tail.

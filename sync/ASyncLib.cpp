@@ -574,6 +574,22 @@ AString ASyncLib::SongNameOf(const ADir& sourceList, const AString& source) cons
     return SplitEntry(EntryOf(sourceList, source), song ? song->GetEntryLayout() : EntryLayout()).title;
 }
 
+// A song whose file is missing is never the reason a song leaves the other side.
+bool ASyncLib::MayDeleteUnpaired(const AString& path) {
+    const ADir* owner = OwningList(path);
+    ADirSong* other = SongList(owner == &GetDirectory1() ? kSide2 : kSide1);
+    if (!owner || !other)
+        return true;
+    std::unique_ptr<UnreadableSongs>& unreadable = owner == &GetDirectory1() ? m_unreadable2 : m_unreadable1;
+    if (!unreadable)
+        unreadable = std::make_unique<UnreadableSongs>(*other, other->GetEntryLayout());
+    if (!unreadable->CouldBe(EntryOf(*owner, path), other->GetEntryLayout()))
+        return true;
+    GetProgress().Log(AString("Not deleted: ") + GetEntryText(path, kWholeEntry, kLogTextWidth, 0) +
+                      ": a song of the other side without artist could be it, and its file is missing.\r\n");
+    return false;
+}
+
 // ---- Copying ----
 
 // A new song goes where its target keeps songs; a replaced one over the file of the target's song.
@@ -705,6 +721,9 @@ int ASyncLib::BuildList2(const AString* root, const CancelCallback& cancel, bool
 }
 
 int ASyncLib::ScanDuplicates(const CancelCallback& cancel) {
+    // A new decision reads the lists anew.
+    m_unreadable1.reset();
+    m_unreadable2.reset();
     for (ADir* list : {&GetDirectory1(), &GetSnapshot1(), &GetDirectory2(), &GetSnapshot2()}) {
         GetProgress().PushRange(kListScanShare);
         const int result = list->FindDuplicates(0, 1, 1, cancel, 0);

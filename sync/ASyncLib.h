@@ -9,6 +9,7 @@
 #include "library/entries/SongFilters.h"
 #include "library/songlists/ADir.h"
 #include "sync/ASync.h"
+#include "sync/UnreadableSongs.h"
 
 #include <cstdint>
 #include <memory>
@@ -156,6 +157,7 @@ protected:
     AString GetSongKey(ADir& list, const AString& path) override;
     void UpdateSongInfo(ADir& list, const AString& path, const AString& key, uint32_t fields) override;
     AString GetDeviceId(ADir& list) override;
+    bool MayDeleteUnpaired(const AString& path) override;
 
 private:
     struct SpareLists {
@@ -204,4 +206,7 @@ private:
     uint32_t m_type1 = ADir::kTypeDir;
     uint32_t m_type2 = ADir::kTypeDir;
     std::unique_ptr<SpareLists> m_spare;
+    // Each side's songs that could not be compared, gathered once a decision (null: not yet).
+    std::unique_ptr<UnreadableSongs> m_unreadable1;
+    std::unique_ptr<UnreadableSongs> m_unreadable2;
 };

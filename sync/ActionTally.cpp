@@ -4,6 +4,7 @@ ActionTally& ActionTally::operator+=(const ActionTally& other) {
     failed += other.failed;
     total += other.total;
     notTried += other.notTried;
+    declined += other.declined;
     return *this;
 }
 
@@ -12,8 +13,13 @@ AString ActionTally::Summary() const {
         return AString();
     const AString ofTotal = AString::FromInt(NotDone()) + " of " + AString::FromInt(total);
     const char* actions = total == 1 ? " action " : " actions ";
-    if (notTried == 0)
+    if (notTried == 0 && declined == 0)
         return ofTotal + actions + "failed.";
-    return ofTotal + actions + "not done: " + AString::FromInt(failed) + " failed, " +
-           AString::FromInt(notTried) + " not tried.";
+    AString parts;
+    if (declined == 0 || failed > 0 || notTried > 0)
+        parts = AString::FromInt(failed) + " failed, " + AString::FromInt(notTried) + " not tried";
+    if (declined > 0)
+        parts += (parts.IsEmpty() ? AString() : AString(", ")) + AString::FromInt(declined) +
+                 " kept at the user's word";
+    return ofTotal + actions + "not done: " + parts + ".";
 }

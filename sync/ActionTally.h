@@ -1,7 +1,8 @@
 #pragma once
 // What a run of sync actions came to: its enabled actions, those that failed, and those that a stop
 // (a full or read-only volume, the user quitting after an error) left untried. Every action not done
-// is counted, so that the end of a run never reads as if only the one that stopped it was lost.
+// is counted, so that the end of a run never reads as if only the one that stopped it was lost; so is
+// a delete the user answered "No" to, which kept the file.
 
 #include "foundation/AString.h"
 
@@ -9,10 +10,13 @@ struct ActionTally {
     int failed = 0;
     int total = 0;
     int notTried = 0;
+    int declined = 0;
 
     ActionTally& operator+=(const ActionTally& other);
-    int NotDone() const { return failed + notTried; }
+    int NotDone() const { return failed + notTried + declined; }
+    // Failed or not tried: the run fell short of what was asked.
+    int Missed() const { return failed + notTried; }
     // "2 of 4 actions failed.", "42 of 107 actions not done: 1 failed, 41 not tried."; empty when every
-    // action was done.
+    // action was done. Deletes the user declined are told as "1 kept at the user's word".
     AString Summary() const;
 };

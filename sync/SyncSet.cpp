@@ -20,6 +20,7 @@
 #include "sync/SyncErrorCodes.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -671,6 +672,7 @@ int SyncSet::PerformPlayListActions(const CancelCallback& cancel) {
     const KeptAnswers* carried = nullptr;
     int first = 0;
     m_tally = {};
+    std::set<ASync*> performed;
     for (int i = 0; i < count; ++i) {
         m_progress->PushRange(1.0 / count);
         PlayListSyncAction& action = *m_playListSync->GetPlayListAction(i);
@@ -680,6 +682,7 @@ int SyncSet::PerformPlayListActions(const CancelCallback& cancel) {
             if (carried)
                 action.songSync->SetKeptAnswers(*carried);
             result = PerformSongSync(action, cancel);
+            performed.insert(action.songSync);
             carried = &action.songSync->GetKeptAnswers();
         }
         m_progress->PopRange();
@@ -698,6 +701,12 @@ int SyncSet::PerformPlayListActions(const CancelCallback& cancel) {
                 first = kUserCancel;
             break;
         }
+    }
+    // The songs of playlists the run never came to are remembered as they were.
+    for (int i = 0; i < count; ++i) {
+        ASync* songSync = m_playListSync->GetPlayListAction(i)->songSync;
+        if (songSync && !performed.contains(songSync))
+            songSync->LeaveActionsUndone();
     }
     return first;
 }

@@ -68,13 +68,38 @@ void DeviceLists::Clear() {
 bool DeviceLists::ConnectLibrary(DeviceListHost& host) {
     int result = m_library ? m_library->Reconnect() : kErrorNotConnected;
     while ((m_detected = result == 0) == false) {
-        if (!host.AskRetry(LibraryQuestion(result))) {
+        if (!AnswerLibraryProblem(result, host)) {
             host.RequestExit();
             return false;
         }
         result = m_library ? m_library->Reconnect() : kErrorNotConnected;
     }
     return true;
+}
+
+// A user whose library moved or is gone for good has a way on: the library found elsewhere, or a new
+// one once the libraries used before are forgotten.
+bool DeviceLists::AnswerLibraryProblem(int result, DeviceListHost& host) const {
+    AString file;
+    AString recorded;
+    if (result != kErrorLibraryUnreadable || !ITunes::FindMissingLibrary(file, recorded))
+        return host.AskRetry(LibraryQuestion(result));
+    switch (host.AskAboutMissingLibrary(LibraryQuestion(result), ToQString(file), ToQString(recorded))) {
+    case MissingLibraryAnswer::Retry:
+        return true;
+    case MissingLibraryAnswer::UseRecorded:
+        if (!ITunes::UseLibrary(recorded))
+            host.LogWarning(ToAString(
+                QStringLiteral("The choice of the library \"%1\" could not be kept.").arg(ToQString(recorded))));
+        return true;
+    case MissingLibraryAnswer::StartNew:
+        if (!ITunes::ForgetUsedLibraries())
+            host.LogWarning(AString("The record of the libraries used before could not be removed."));
+        return true;
+    case MissingLibraryAnswer::Quit:
+        break;
+    }
+    return false;
 }
 
 int DeviceLists::Update(DeviceListHost& host) {

@@ -16,12 +16,18 @@
 
 class ITunesDB;
 
+enum class MissingLibraryAnswer { Retry, UseRecorded, StartNew, Quit };
+
 // What the device lists need of the main window.
 class DeviceListHost {
 public:
     virtual ~DeviceListHost() = default;
     // A retry/cancel question with the exclamation icon: true for Retry.
     virtual bool AskRetry(const QString& text) = 0;
+    // The question about a library file that is missing though a library was used before: retry, use
+    // `recorded` (the library found elsewhere; empty when none), start a new library at `file`, or quit.
+    virtual MissingLibraryAnswer AskAboutMissingLibrary(const QString& text, const QString& file,
+                                                        const QString& recorded) = 0;
     // The user gave up on the library: the program closes once idle.
     virtual void RequestExit() = 0;
     virtual bool CloseRequested() const = 0;
@@ -77,6 +83,9 @@ public:
 
 private:
     enum class PodStep { Added, Skipped, Rescan };
+
+    // Asks about a library that does not answer: true to connect again.
+    bool AnswerLibraryProblem(int result, DeviceListHost& host) const;
 
     void Clear();
     bool ConnectLibrary(DeviceListHost& host);

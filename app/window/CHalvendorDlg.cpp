@@ -8,6 +8,7 @@
 #include "app/commands/SongFileSelection.h"
 #include "app/commands/ToolCommands.h"
 #include "app/devices/LibraryClient.h"
+#include "app/window/MissingLibraryBox.h"
 #include "app/dialogs/ActionListDialog.h"
 #include "app/dialogs/AddPlayListDlg.h"
 #include "app/dialogs/SelectPlayListsDlg.h"
@@ -183,6 +184,12 @@ public:
             return box.exec();
         });
         return answer == QMessageBox::Retry;
+    }
+    MissingLibraryAnswer AskAboutMissingLibrary(const QString& text, const QString& file,
+                                                const QString& recorded) override {
+        const int answer = GuiThread::RunModal(
+            [&] { return static_cast<int>(MissingLibraryBox(&m_window, text, file, recorded).Ask()); });
+        return answer < 0 ? MissingLibraryAnswer::Quit : static_cast<MissingLibraryAnswer>(answer);
     }
     void RequestExit() override {
         PrivateMessage::Post(&m_window, mainmsg::kWmExitRequest);

@@ -160,6 +160,21 @@ AString ITunes::LibraryProblem() {
     return AString::FromSystem8Bit(itunesapp::ITunesInstance::Running().LibraryProblem());
 }
 
+bool ITunes::FindMissingLibrary(AString& file, AString& recorded) {
+    const itunesapp::MissingLibrary missing = itunesapp::ITunesInstance::Running().Missing();
+    file = AString::FromSystem8Bit(missing.file);
+    recorded = AString::FromSystem8Bit(missing.recorded);
+    return missing.IsMissing();
+}
+
+bool ITunes::UseLibrary(const AString& file) {
+    return itunesapp::ITunesInstance::Running().UseLibrary(file.ToSystem8Bit());
+}
+
+bool ITunes::ForgetUsedLibraries() {
+    return itunesapp::ITunesInstance::Running().ForgetUsedLibraries();
+}
+
 int ITunes::SaveLibrary(AString& problem) {
     itunesapp::SaveFailure failure;
     if (itunesapp::ITunesInstance::Running().FlushOrRollBack(failure))
@@ -829,9 +844,13 @@ int ITunes::AddFile(const AString& path, const AString* key, ITunesSong*& song) 
         }
         if (added != 0)
             return added;
-        if (const int result = WritePlayData(*track, data, FieldsOfNewTrack(data)))
-            return result;
-        return AddTrackSong(track, song);
+        int result = WritePlayData(*track, data, FieldsOfNewTrack(data));
+        if (result == 0)
+            result = AddTrackSong(track, song);
+        // A failed add leaves no track: its caller takes the file away again.
+        if (result != 0)
+            track->Delete();
+        return result;
     });
 }
 

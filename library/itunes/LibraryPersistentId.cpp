@@ -1,7 +1,7 @@
 #include "library/itunes/LibraryPersistentId.h"
 
-#include "foundation/AFile.h"
 #include "foundation/AString.h"
+#include "library/itunes/LibraryKeyLine.h"
 #include "platform/paths/MusicHome.h"
 
 #include <charconv>
@@ -12,7 +12,6 @@ namespace {
 constexpr const char* kLibraryIdKey = "<key>Library Persistent ID</key>";
 constexpr const char* kIdStart = "<string>";
 constexpr const char* kIdEnd = "</string>";
-constexpr int kMaxLibraryLineBytes = 2048;
 constexpr int kHexDigitsPerWord = 8;
 constexpr int kWordBits = 32;
 
@@ -56,15 +55,8 @@ int LibraryPersistentId::Read(const LibraryIdCodes& codes, uint64_t& id) {
     AString path = AString::FromSystem8Bit(home);
     path.AppendPath("iTunes");
     path.AppendPath("iTunes Music Library.xml");
-    AFile file;
-    if (const int result = file.Open(path, AFile::kModeRead, false))
+    AString afterKey;
+    if (const int result = ReadLibraryKeyLine(path, kLibraryIdKey, afterKey))
         return result;
-    AString line;
-    int result = 0;
-    while ((result = line.Read(file, AString::Form::NarrowLine, kMaxLibraryLineBytes)) == 0) {
-        const int key = line.Find(kLibraryIdKey);
-        if (key >= 0)
-            return ParseId(line.Mid(key + AString(kLibraryIdKey).GetLength()), codes, id);
-    }
-    return result;
+    return ParseId(afterKey, codes, id);
 }

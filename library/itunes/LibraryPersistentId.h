@@ -1,6 +1,6 @@
 #pragma once
 // The id of this computer's library, as the library file "iTunes/iTunes Music Library.xml" of the
-// user's music folder names it on its "Library Persistent ID" line. The iPod keeps it as two words: the
+// user's music folder names it after its "Library Persistent ID" key (on its line or the next). The iPod keeps it as two words: the
 // first eight hex digits are the low word, the rest the high word. Each caller reports the failures
 // under its own result codes.
 

@@ -1,6 +1,6 @@
 #include "library/itunes/MusicFolder.h"
 
-#include "foundation/AFile.h"
+#include "library/itunes/LibraryKeyLine.h"
 #include "platform/files/PathSeparator.h"
 #include "platform/paths/MusicHome.h"
 
@@ -9,7 +9,6 @@
 namespace {
 
 constexpr const char* kMusicFolderKey = "<key>Music Folder</key>";
-constexpr int kMaxLineBytes = 2048;
 
 int HexValue(char16_t c) {
     if (c >= u'0' && c <= u'9')
@@ -31,7 +30,7 @@ int EscapedByte(const std::u16string& text, size_t index) {
 }
 
 // The folder of a "file://" URL in a library line: the path after the scheme (a "localhost" host
-// dropped), up to the next tag, decoded, ending in '/'.
+// dropped), up to the next tag, its references and escapes decoded, ending in '/'.
 AString FolderOfLine(const AString& line) {
     const int scheme = line.Find("file://");
     if (scheme < 0)
@@ -42,7 +41,7 @@ AString FolderOfLine(const AString& line) {
     const int tag = url.Find(u'<');
     if (tag >= 0)
         url = url.Left(tag);
-    AString folder = DecodeUrlEscapes(url);
+    AString folder = DecodeUrlEscapes(DecodeXmlReferences(url));
     if (folder.IsEmpty() || folder.GetAt(folder.GetLength() - 1) != kPathSeparator)
         folder += kPathSeparator;
     return folder;
@@ -74,17 +73,11 @@ AString ReadMusicFolderIn(const AString& musicHome) {
     AString libraryFile = folder;
     folder.AppendPath("iTunes Music");
     libraryFile.AppendPath("iTunes Music Library.xml");
-    AFile file;
-    if (file.Open(libraryFile, AFile::kModeRead, false) != 0)
+    AString afterKey;
+    if (ReadLibraryKeyLine(libraryFile, kMusicFolderKey, afterKey) != 0)
         return folder;
-    AString line;
-    while (line.Read(file, AString::Form::NarrowLine, kMaxLineBytes) == 0) {
-        if (line.Find(kMusicFolderKey) >= 0) {
-            const AString named = FolderOfLine(line);
-            return named.IsEmpty() ? folder : named;
-        }
-    }
-    return folder;
+    const AString named = FolderOfLine(afterKey);
+    return named.IsEmpty() ? folder : named;
 }
 
 AString ReadMusicFolder() {

@@ -247,10 +247,10 @@ int ADirTunes::GetMusicFolderPath(const AString& musicFolder, const AString& sou
         target = folder;
         target.AppendPath(name);
         MusicFolderClaim claim(target);
-        if (claim.IsHeld())
-            return CopyIntoClaim(source, claim, target, copied, callback);
-        if (!claim.WasTaken())
-            return claim.Result();
+        const int filled = claim.Fill(source, callback, m_progress, m_copyMode != 0);
+        copied = filled == 0 ? 1 : 0;
+        if (filled == 0 || !claim.WasTaken())
+            return filled;
         // The name was chosen by a look before the claim, which another add may have beaten: only a
         // second look that chooses the file there again finds the same song in it.
         if (target == taken && PathExists(target))
@@ -258,16 +258,6 @@ int ADirTunes::GetMusicFolderPath(const AString& musicFolder, const AString& sou
         taken = target;
     }
     return kErrorNoFreeSongName;
-}
-
-int ADirTunes::CopyIntoClaim(const AString& source, MusicFolderClaim& claim, const AString& target,
-                             uint32_t& copied, const CancelCallback& callback) {
-    const int result = CopyWithProgress(source, target, callback, m_progress, m_copyMode != 0);
-    if (result != 0)
-        return result;
-    claim.Keep();
-    copied = 1;
-    return 0;
 }
 
 int ADirTunes::Save(AFile& stream, uint32_t flag) {

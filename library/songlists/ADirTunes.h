@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class MusicFolderClaim;
 struct SongFields;
 
 class ADirTunes : public ADirTunesSource {
@@ -84,9 +83,6 @@ protected:
 
 private:
     bool IsLimitedToPlayList() const;
-    // Copies the song into the name claimed for it; the claim goes again when the copy fails.
-    int CopyIntoClaim(const AString& source, MusicFolderClaim& claim, const AString& target, uint32_t& copied,
-                      const CancelCallback& callback);
 
     AString m_musicFolder;
     uint32_t m_deleteFiles = 1;

@@ -264,11 +264,21 @@ int ADirTunesSource::AddTrack(const AString& path, const AString* key, bool held
     if (added != 0 && (!heldCounts || added != kErrorDuplicate || !song))
         return added;
     if (m_keptPlayList) {
-        if (const int result = m_keptPlayList->AddSongToPlayList(song))
+        if (const int result = m_keptPlayList->AddSongToPlayList(song)) {
+            ForgetNewSong(added, song);
             return result;
+        }
     }
     ClearAdded();
     return AddToSecondPlayList(song);
+}
+
+// An add that fails leaves no new track behind: its caller takes the file away again. A song the
+// source held before stays.
+void ADirTunesSource::ForgetNewSong(int added, ITunesSong*& song) {
+    if (added == 0 && song)
+        m_client->DeleteSong(static_cast<int32_t>(song->GetDatabaseID()), true);
+    song = nullptr;
 }
 
 int ADirTunesSource::AddSongFile(const AString& path) {

@@ -75,7 +75,8 @@ protected:
     int DeleteEntrySong(const AString& entry, uint32_t byID, uint32_t skip, bool deleteFile,
                         bool byPlayListID);
     // Adds the file through the client, then to the kept and the second playlist. A file the source
-    // holds already counts as added when `heldCounts` and the client names its song.
+    // holds already counts as added when `heldCounts` and the client names its song. When the kept
+    // playlist refuses a new song, the song goes again.
     int AddTrack(const AString& path, const AString* key, bool heldCounts, ITunesSong*& song);
     // Adds the file through the client and into the kept playlist; -4 when the source holds it.
     int AddSongFile(const AString& path);
@@ -92,4 +93,5 @@ protected:
 private:
     int WithClient(const std::function<int(ITunes&)>& use);
     int AddToSecondPlayList(ITunesSong* song);
+    void ForgetNewSong(int added, ITunesSong*& song);
 };

@@ -1,6 +1,8 @@
 #include "library/songlists/MusicFolderClaim.h"
 
+#include "foundation/CopyWithProgress.h"
 #include "foundation/ErrorCodes.h"
+#include "foundation/FileOps.h"
 #include "platform/files/FileDescriptor.h"
 #include "platform/files/NativeFiles.h"
 
@@ -13,18 +15,31 @@ constexpr mode_t kNewFileMode = 0644;
 
 } // namespace
 
-MusicFolderClaim::MusicFolderClaim(const AString& path) : m_path(path.ToSystem8Bit()) {
-    const nativefiles::FileDescriptor file(
-        open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
-    m_held = file.IsOpen();
-    if (m_held)
-        return;
-    m_taken = errno == EEXIST;
-    if (!m_taken)
-        m_result = errno == ENOSPC || errno == EDQUOT ? kErrorNoSpace : kErrorOpen;
+int MusicFolderClaim::Fill(const AString& source, const CancelCallback& callback, AProgress* progress, bool force) {
+    m_taken = false;
+    if (IsRemotePath(source))
+        return FillFromRemote(source, callback, progress, force);
+    // Spares the copy of a song whose name is plainly taken.
+    if (nativefiles::GetStatus(m_target.ToSystem8Bit()).exists) {
+        m_taken = true;
+        return kErrorNameTaken;
+    }
+    return CopyToNewName(source, m_target, callback, progress, m_taken);
 }
 
-MusicFolderClaim::~MusicFolderClaim() {
-    if (m_held)
-        nativefiles::RemoveFile(m_path);
+int MusicFolderClaim::FillFromRemote(const AString& source, const CancelCallback& callback, AProgress* progress,
+                                     bool force) {
+    const std::string target = m_target.ToSystem8Bit();
+    const nativefiles::FileDescriptor file(
+        open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+    if (!file.IsOpen()) {
+        m_taken = errno == EEXIST;
+        if (m_taken)
+            return kErrorNameTaken;
+        return errno == ENOSPC || errno == EDQUOT ? kErrorNoSpace : kErrorOpen;
+    }
+    const int result = CopyWithProgress(source, m_target, callback, progress, force);
+    if (result != 0)
+        nativefiles::RemoveFile(target);
+    return result;
 }

@@ -1,31 +1,26 @@
 #pragma once
-// A name of the music folder taken for one song before its file is copied there. The name is made as
-// an empty file, and only when no file has it, in one step of the file system: two adds that run at
-// once, in this process or in another, never take the same name. A claim not filled by a copy is
-// removed again when the object goes.
+// A name of the music folder taken for one song by its copy. A song of this computer is copied under a
+// temporary name and takes its own name only while no file has it, in one step of the file system: two
+// adds that run at once, in this process or in another, never take the same name, and a copy killed
+// midway leaves no file under the song's name (its temporary goes with the folder's next copy). A song
+// on another computer takes the name first as an empty file, removed again when its copy fails.
 
 #include "foundation/AString.h"
+#include "foundation/CancelCallback.h"
 
-#include <string>
+class AProgress;
 
 class MusicFolderClaim {
 public:
-    explicit MusicFolderClaim(const AString& path);
-    ~MusicFolderClaim();
-    MusicFolderClaim(const MusicFolderClaim&) = delete;
-    MusicFolderClaim& operator=(const MusicFolderClaim&) = delete;
+    explicit MusicFolderClaim(const AString& target) : m_target(target) {}
 
-    bool IsHeld() const { return m_held; }
-    // A file had the name already.
+    // 0 once the song fills the name; else why not, with WasTaken when a file had the name.
+    int Fill(const AString& source, const CancelCallback& callback, AProgress* progress, bool force);
     bool WasTaken() const { return m_taken; }
-    // 0 when the name is ours or was taken; else why it could not be made.
-    int Result() const { return m_result; }
-    // The song's file now fills the name: it stays.
-    void Keep() { m_held = false; }
 
 private:
-    std::string m_path;
-    bool m_held = false;
+    int FillFromRemote(const AString& source, const CancelCallback& callback, AProgress* progress, bool force);
+
+    AString m_target;
     bool m_taken = false;
-    int m_result = 0;
 };

@@ -56,20 +56,25 @@ void SetAttribute(int descriptor, const std::string& name, const std::string& va
 
 } // namespace
 
-void CopyPermissionsAndAttributes(const std::string& model, int descriptor) {
+void CopyPermissionsAndAttributes(const std::string& model, const std::string& replaced, int descriptor) {
     struct stat info {};
     if (stat(model.c_str(), &info) != 0)
         return;
+    struct stat old {};
+    const bool replacing = !replaced.empty() && stat(replaced.c_str(), &old) == 0;
+    // A file it replaces keeps what it had; a new one keeps the list its folder's default gave it.
+    const std::string& listModel = replacing ? replaced : model;
+    const bool keepInherited = !replacing && fgetxattr(descriptor, kAccessList.data(), nullptr, 0) >= 0;
     std::string accessList;
-    const bool hasAccessList = ReadAttribute(model, std::string(kAccessList), accessList);
-    for (const std::string& name : AttributeNames(model)) {
+    const bool hasAccessList = !keepInherited && ReadAttribute(listModel, std::string(kAccessList), accessList);
+    for (const std::string& name : AttributeNames(listModel)) {
         std::string value;
-        if (name != kAccessList && name != kDefaultList && ReadAttribute(model, name, value))
+        if (name != kAccessList && name != kDefaultList && ReadAttribute(listModel, name, value))
             SetAttribute(descriptor, name, value);
     }
-    // A list that the folder's default gave the new file is not the model's.
-    (void)fremovexattr(descriptor, kAccessList.data());
-    // Some filesystems (FAT) keep no modes.
+    if (!keepInherited)
+        (void)fremovexattr(descriptor, kAccessList.data());
+    // Some filesystems (FAT) keep no modes. On a kept list the mode sets its mask, as for any new file.
     (void)fchmod(descriptor, info.st_mode & 07777);
     // Last: setting the mode rewrites the list's mask, and the list sets the mode's group bits.
     if (hasAccessList)

@@ -160,10 +160,14 @@ bool CopyTimes(const std::string& from, const std::string& to) {
 }
 
 // The closed copy gets the source's times, and goes in place of `to`.
-CopyOutcome PutInPlace(const std::string& from, ReplacementFile& copy, uint64_t size, bool sync) {
+CopyOutcome PutInPlace(const std::string& from, ReplacementFile& copy, uint64_t size, const CopyControl& control) {
     if (!CopyTimes(from, copy.TemporaryPath()))
         return CopyOutcome::TimesFailed;
-    return copy.PutInPlace(size, sync) ? CopyOutcome::Copied : CopyOutcome::WriteFailed;
+    const auto placing =
+        control.onlyAsNew ? ReplacementFile::Placing::OnlyAsNew : ReplacementFile::Placing::OverTarget;
+    if (copy.PutInPlace(size, control.sync, placing))
+        return CopyOutcome::Copied;
+    return copy.WasTaken() ? CopyOutcome::TargetTaken : CopyOutcome::WriteFailed;
 }
 
 } // namespace
@@ -283,7 +287,7 @@ CopyOutcome CopyFileReplacing(const std::string& from, const std::string& to, co
     if (!copy.File().Close() && outcome == CopyOutcome::Copied)
         outcome = CopyOutcome::WriteFailed;
     if (outcome == CopyOutcome::Copied)
-        outcome = PutInPlace(from, copy, size, control.sync);
+        outcome = PutInPlace(from, copy, size, control);
     return outcome;
 }
 

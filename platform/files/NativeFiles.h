@@ -59,6 +59,7 @@ enum class CopyOutcome {
     SourceShort, // the source ended before its length
     WriteFailed,
     TimesFailed, // the copy could not be given the source's times
+    TargetTaken, // only a new file was asked for, and a file has the name
 };
 
 struct CopyControl {
@@ -66,6 +67,7 @@ struct CopyControl {
     std::function<bool()> shouldStop;              // asked before each chunk
     std::function<void(uint64_t done)> onProgress; // told after each chunk
     bool sync = true; // false: the caller flushes the whole volume before it relies on the copy
+    bool onlyAsNew = false; // the copy takes the name only while no file has it
 };
 // Copies `from` into a new file beside `to` and renames it over `to` only when the copy is whole and
 // synced, with the source's times, mode, access control list and extended attributes (and the owner of

@@ -38,18 +38,26 @@ bool ReplacementFile::Begin(const std::string& target, const std::string& model)
     }
     // The owner first: a change of owner clears some attributes and mode bits.
     TakeOwner(m_file.Get(), replaced);
-    CopyPermissionsAndAttributes(model.empty() ? replaced : model, m_file.Get());
+    CopyPermissionsAndAttributes(model.empty() ? replaced : model, replaced, m_file.Get());
     m_target = replaced;
     return true;
 }
 
-bool ReplacementFile::PutInPlace(uint64_t length, bool sync) {
+bool ReplacementFile::PutInPlace(uint64_t length, bool sync, Placing placing) {
     if (!m_claim.IsOpen())
         return false;
     struct stat info {};
     if ((sync && fdatasync(m_claim.Get()) != 0) || fstat(m_claim.Get(), &info) != 0 ||
-        static_cast<uint64_t>(info.st_size) != length || !RenameOver(m_temporary, m_target))
+        static_cast<uint64_t>(info.st_size) != length)
         return false;
+    if (placing == Placing::OnlyAsNew) {
+        const MoveResult moved = MoveNoReplace(m_temporary, m_target);
+        m_taken = moved == MoveResult::TargetExists;
+        if (moved != MoveResult::Moved)
+            return false;
+    } else if (!RenameOver(m_temporary, m_target)) {
+        return false;
+    }
     m_placed = true;
     m_temporary.clear();
     m_file.Close();
@@ -64,6 +72,7 @@ void ReplacementFile::Drop() {
     m_temporary.clear();
     m_claim.Close();
     m_placed = false;
+    m_taken = false;
 }
 
 } // namespace nativefiles

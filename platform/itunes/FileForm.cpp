@@ -29,7 +29,10 @@ size_t ForbiddenLength(std::string_view text, size_t at) {
     return rest.starts_with("\xEF\xBF\xBE") || rest.starts_with("\xEF\xBF\xBF") ? 3 : 0;
 }
 
-// Valid UTF-8 as an element's text.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Valid UTF-8 as an element's text; what XML does not allow stands as U+FFFD. Left out, it could make
+// a value another one ("20\x0101" a valid Track ID, "Dat\x01e" a second "Date") at the next reading.
 void AppendValidText(std::string& out, std::string_view text) {
     size_t plain = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -37,7 +40,9 @@ void AppendValidText(std::string& out, std::string_view text) {
         if (forbidden == 0 && !NeedsReference(text[i]))
             continue;
         out.append(text.substr(plain, i - plain));
-        if (forbidden == 0) {
+        if (forbidden != 0) {
+            out.append(kReplacement);
+        } else if (forbidden == 0) {
             char digits[4];
             const auto end =
                 std::to_chars(digits, digits + sizeof digits, int(static_cast<unsigned char>(text[i]))).ptr;

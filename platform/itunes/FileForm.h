@@ -50,8 +50,8 @@ private:
 
 // Text within an element: "&", "<", ">" and line breaks as numeric references, so that a value never
 // ends its element or its line. What XML 1.0 does not allow (the other control characters but tab,
-// U+FFFE, U+FFFF) is left out and bytes that are no UTF-8 become U+FFFD, so that the file stays
-// readable to every strict reader whatever the tags hold.
+// U+FFFE, U+FFFF) and bytes that are no UTF-8 become U+FFFD, so that the file stays readable to every
+// strict reader whatever the tags hold, and reads back as it was written.
 void AppendPlistText(std::string& out, std::string_view text);
 // The value's element on one line.
 void AppendPlistValue(std::string& out, PlistValue value);

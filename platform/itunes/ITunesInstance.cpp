@@ -51,4 +51,20 @@ std::string ITunesInstance::LibraryProblem() const {
     return m_state->LibraryProblem();
 }
 
+
+MissingLibrary ITunesInstance::Missing() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->Missing();
+}
+
+bool ITunesInstance::UseLibrary(const std::string& file) {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->UseLibrary(file);
+}
+
+bool ITunesInstance::ForgetUsedLibraries() {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->ForgetUsedLibraries();
+}
+
 } // namespace itunesapp

@@ -6,6 +6,7 @@
 // be: two instances on one library file share it through the file's lock.
 
 #include "platform/itunes/ITunesTypes.h"
+#include "platform/itunes/MissingLibrary.h"
 #include "platform/itunes/PodDatabase.h"
 #include "platform/itunes/TagReader.h"
 
@@ -71,6 +72,14 @@ public:
     // The library file and why it cannot be read (when Application::Create or a change answered
     // Unreadable); empty while it can.
     std::string LibraryProblem() const;
+    // The library file found missing at the last start, and the library used before elsewhere (see
+    // MissingLibrary); nothing while the library is open or unreadable for another reason.
+    MissingLibrary Missing() const;
+    // The user's answers to a missing library, followed from the next start on by this program and the
+    // other: open `file` in its place, or forget every library used before so that a new empty one
+    // starts where one is asked for. False when the answer cannot be kept.
+    bool UseLibrary(const std::string& file);
+    bool ForgetUsedLibraries();
 
     const std::shared_ptr<InstanceState>& State() const { return m_state; }
 

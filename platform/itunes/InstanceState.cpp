@@ -1,5 +1,6 @@
 #include "platform/itunes/InstanceState.h"
 
+#include "platform/itunes/ChosenLibrary.h"
 #include "platform/itunes/EventSink.h"
 #include "platform/itunes/LibraryBackend.h"
 #include "platform/itunes/PathLevels.h"
@@ -20,7 +21,10 @@ constexpr uint32_t kFnvOffset = 2166136261u;
 constexpr uint32_t kFnvPrime = 16777619u;
 constexpr uint32_t kPositive32 = 0x7FFFFFFF;
 
-std::string LibraryFileOf(const ITunesInstance::Setup& setup) {
+// A library the user chose in place of a missing one comes before the place asked for.
+std::string LibraryFileOf(const ITunesInstance::Setup& setup, const ChosenLibrary& chosen) {
+    if (std::string file = chosen.File(); !file.empty())
+        return file;
     if (!setup.libraryFile.empty())
         return setup.libraryFile;
     const std::string home = nativepaths::MusicHome();
@@ -46,21 +50,34 @@ void InstanceState::ApplicationGone() {
 Status InstanceState::Start() {
     if (m_library)
         return Status::Ok;
-    const std::string file = LibraryFileOf(m_setup);
+    const std::string record = UsedLibraryRecordFile();
+    const std::string file = LibraryFileOf(m_setup, ChosenLibrary(record));
     if (file.empty())
         return Status::Failed;
     const LibraryBackend::Timing timing{m_setup.quietTime, m_setup.longestDelay, m_setup.lockTimeout};
-    const std::string record =
-        m_setup.usedLibraryRecord.empty() ? UsedLibraryRecord::DefaultFile() : m_setup.usedLibraryRecord;
     auto library =
         std::make_shared<LibraryBackend>(file, m_setup.tagReader, timing, mutex, UsedLibraryRecord(record));
     if (!library->Open()) {
         m_startProblem = library->Problem();
+        m_startMissing = library->Missing();
         return Status::Unreadable;
     }
     m_startProblem.clear();
+    m_startMissing = MissingLibrary();
     m_library = std::move(library);
     return Status::Ok;
+}
+
+std::string InstanceState::UsedLibraryRecordFile() const {
+    return m_setup.usedLibraryRecord.empty() ? UsedLibraryRecord::DefaultFile() : m_setup.usedLibraryRecord;
+}
+
+bool InstanceState::UseLibrary(const std::string& file) const {
+    return ChosenLibrary(UsedLibraryRecordFile()).Choose(file);
+}
+
+bool InstanceState::ForgetUsedLibraries() const {
+    return UsedLibraryRecord(UsedLibraryRecordFile()).ForgetAll();
 }
 
 std::shared_ptr<SourceBackend> InstanceState::Library(ChangeSet& changes) {

@@ -6,6 +6,7 @@
 #include "platform/itunes/ChangeSet.h"
 #include "platform/itunes/ITunesInstance.h"
 #include "platform/itunes/ITunesTypes.h"
+#include "platform/itunes/MissingLibrary.h"
 
 #include <atomic>
 #include <cstdint>
@@ -40,6 +41,11 @@ public:
     Status Start();
     // Locked. The library file and why it cannot be read; empty while it can.
     std::string LibraryProblem() const;
+    // Locked. What the last start found missing; nothing once the library is open.
+    MissingLibrary Missing() const { return m_library ? MissingLibrary() : m_startMissing; }
+    // Locked. The user's answers to a missing library; the next start follows them.
+    bool UseLibrary(const std::string& file) const;
+    bool ForgetUsedLibraries() const;
     // Locked. The library source, read again first when the other program saved it.
     std::shared_ptr<SourceBackend> Library(ChangeSet& changes);
     // Locked. The library and then the mounted iPods, each read again when its store changed.
@@ -70,6 +76,7 @@ private:
         std::shared_ptr<EventSink> sink;
     };
 
+    std::string UsedLibraryRecordFile() const;
     void RefreshPods(ChangeSet& changes);
     int32_t NewPodSourceID(const std::string& mountPoint) const;
 
@@ -80,6 +87,7 @@ private:
     int m_refusedAdds = 0;
     std::shared_ptr<LibraryBackend> m_library;
     std::string m_startProblem; // why the library file could not be read at the last start
+    MissingLibrary m_startMissing;
     std::vector<std::shared_ptr<PodBackend>> m_pods;
     std::vector<Subscription> m_subscriptions;
     uint32_t m_nextCookie = 1;

@@ -22,9 +22,6 @@ namespace {
 constexpr char kLockSuffix[] = ".lock";
 constexpr char kMusicFolderName[] = "iTunes Music";
 constexpr mode_t kNewFileMode = 0644;
-constexpr char kMissingProblem[] =
-    "No such file or directory, though this library was used before (is its drive mounted, or was the "
-    "file moved?); no new library is started in its place";
 
 bool IsWriteError(int error) {
     return error == EROFS || error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT;
@@ -65,8 +62,9 @@ LibraryBackend::~LibraryBackend() {
 
 bool LibraryBackend::Open() {
     if (!FileIdentity::Of(m_file).exists) {
-        if (m_usedLibraries.Names(m_file)) {
-            m_unreadable = kMissingProblem;
+        m_missing = MissingLibrary::At(m_file, m_usedLibraries);
+        if (m_missing.IsMissing()) {
+            m_unreadable = m_missing.Problem();
             return false;
         }
         StartNewLibrary();
@@ -90,9 +88,6 @@ void LibraryBackend::StartNewLibrary() {
     m_header.musicFolderUrl =
         FileUrlFromPath(JoinPath(nativefiles::ParentOf(m_file), {kMusicFolderName, ""}));
     m_header.libraryPersistentID = RandomHex64(m_model);
-    // The music application hides its library playlist and marks it as holding every item.
-    m_model.Main().visible = false;
-    m_model.Main().allItems = true;
     m_identity = FileIdentity();
     m_epoch = NewEpoch();
 }

@@ -4,13 +4,14 @@
 // program saved it since) and saved later by a deferred saver, or at once when no delay is set: the
 // new text goes into a temporary file beside the old one, is synced and renamed over it. A file that
 // cannot be read is never saved over: the library then refuses every change, and Problem says why.
-// A library file that was used before and is missing is such a file; only a user who never had one
-// starts with a new empty library.
+// A library file that is missing while a library was used before is such a file (see MissingLibrary);
+// only a user who never had one starts with a new empty library.
 
 #include "platform/itunes/DeferredSaver.h"
 #include "platform/itunes/FileIdentity.h"
 #include "platform/itunes/LibraryFile.h"
 #include "platform/itunes/LockFile.h"
+#include "platform/itunes/MissingLibrary.h"
 #include "platform/itunes/SourceBackend.h"
 #include "platform/itunes/UsedLibraryRecord.h"
 
@@ -42,6 +43,8 @@ public:
     bool Open();
     // The file and why it cannot be read; empty while it can.
     std::string Problem() const;
+    // Set when Open refused a missing file.
+    const MissingLibrary& Missing() const { return m_missing; }
     std::string Name() const override { return kLibraryPlaylistName; }
     void Refresh(ChangeSet& changes) override;
     Status AddFiles(const std::vector<std::string>& paths, std::vector<int32_t>& added,
@@ -88,6 +91,7 @@ private:
     bool m_dirty = false;
     bool m_saveFailed = false;
     SaveFailure m_saveFailure;
+    MissingLibrary m_missing;
     std::string m_unreadable; // why the file cannot be read; empty while it can
     std::unique_ptr<DeferredSaver> m_saver;
 };

@@ -88,7 +88,7 @@ constexpr int64_t kMajorVersion = 1;
 constexpr int64_t kMinorVersion = 1;
 constexpr int64_t kFeatures = 5;
 constexpr unsigned kParseOptions =
-    pugi::parse_escapes | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single | pugi::parse_cdata;
+    pugi::parse_escapes | pugi::parse_eol | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single | pugi::parse_cdata;
 
 constexpr char kPrologue[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
@@ -1020,7 +1020,8 @@ void WritePlaylistEntry(LineWriter& writer, const PlaylistRecord& playlist, cons
     writer.Line(2, "</dict>");
 }
 
-// The file's entries in their order, then the playlists made since.
+// The file's entries in their order, then the playlists made since; a library playlist made since
+// comes first, where the music application keeps it.
 void WritePlaylists(LineWriter& writer, const LibraryHeader& header, const MediaModel& model) {
     writer.Key(1, Key(TopKey::Playlists));
     writer.Line(0, "");
@@ -1031,6 +1032,10 @@ void WritePlaylists(LineWriter& writer, const LibraryHeader& header, const Media
         if (playlist.form.place < atPlace.size())
             atPlace[playlist.form.place] = &playlist;
     }
+    const PlaylistRecord* madeMain =
+        !model.Playlists().empty() && model.Main().form.place >= atPlace.size() ? &model.Main() : nullptr;
+    if (madeMain)
+        WritePlaylistEntry(writer, *madeMain, held);
     for (size_t place = 0; place < header.playlists.size(); ++place) {
         if (!header.playlists[place].empty())
             writer.Line(2, header.playlists[place]);
@@ -1038,7 +1043,7 @@ void WritePlaylists(LineWriter& writer, const LibraryHeader& header, const Media
             WritePlaylistEntry(writer, *atPlace[place], held);
     }
     for (const PlaylistRecord& playlist : model.Playlists()) {
-        if (playlist.form.place >= atPlace.size())
+        if (playlist.form.place >= atPlace.size() && &playlist != madeMain)
             WritePlaylistEntry(writer, playlist, held);
     }
     writer.Line(1, "</array>");

@@ -10,7 +10,8 @@ namespace itunesapp {
 namespace {
 
 // The library file's "Distinguished Kind" numbers and the special kind that each is shown as. Any
-// other number is shown as Videos, which is read-only like every kind from Podcasts on.
+// other number (the built-in smart lists, Genius, Voice Memos, ...) is no special kind: its "Smart
+// Info" alone makes it read-only.
 struct DistinguishedKind {
     int32_t number;
     SpecialKind kind;
@@ -42,7 +43,7 @@ SpecialKind PlaylistRecord::GetSpecialKind() const {
         if (known.number == distinguishedKind)
             return known.kind;
     }
-    return SpecialKind::Videos;
+    return SpecialKind::None;
 }
 
 bool PlaylistRecord::SameValues(const PlaylistRecord& other) const {
@@ -134,6 +135,9 @@ void MediaModel::Complete(const std::string& mainName) {
         PlaylistRecord made;
         made.name = mainName;
         made.master = true;
+        // The music application hides its library playlist and marks it as holding every item.
+        made.visible = false;
+        made.allItems = true;
         made.id = NewID();
         made.persistentID = NewPersistentID();
         m_playlists.insert(m_playlists.begin(), std::move(made));

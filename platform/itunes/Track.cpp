@@ -162,6 +162,11 @@ Status Track::SetDate(DateField field, double date) const {
     if (field != DateField::Played || (date != 0.0 && !UnixFromOleDate(date, played)))
         return Status::Failed;
     return Change([played](TrackRecord& track) {
+        // A local date names two times in the hour that repeats when the clocks go back: the one kept
+        // stays when the date written names its local time.
+        if (played != kNoDate && track.played != kNoDate &&
+            LocalSecondsSince1904(played) == LocalSecondsSince1904(track.played))
+            return true;
         track.played = played;
         return true;
     });

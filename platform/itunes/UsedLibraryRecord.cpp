@@ -5,7 +5,11 @@
 #include "platform/itunes/PathLevels.h"
 #include "platform/paths/DataHome.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <sstream>
 
@@ -22,19 +26,37 @@ std::string UsedLibraryRecord::DefaultFile() {
     return data.empty() ? std::string() : JoinPath(data, {"Quelloran", "Orvantis", "Used Libraries"});
 }
 
-bool UsedLibraryRecord::Names(const std::string& libraryFile) const {
+std::vector<std::string> UsedLibraryRecord::Lines() const {
     if (m_recordFile.empty())
-        return false;
+        return {};
     const nativefiles::FileDescriptor file(open(m_recordFile.c_str(), O_RDONLY | O_CLOEXEC));
     std::string text;
     if (!file.IsOpen() || !nativefiles::ReadToEnd(file.Get(), text, kLongestRecord))
-        return false;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line == libraryFile)
-            return true;
+        return {};
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(std::move(line));
+    return lines;
+}
+
+bool UsedLibraryRecord::Names(const std::string& libraryFile) const {
+    const std::vector<std::string> lines = Lines();
+    return std::ranges::find(lines, libraryFile) != lines.end();
+}
+
+std::string UsedLibraryRecord::ExistingOtherThan(const std::string& libraryFile) const {
+    const std::vector<std::string> lines = Lines();
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        struct stat info {};
+        if (*line != libraryFile && !line->empty() && stat(line->c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            return *line;
     }
-    return false;
+    return {};
+}
+
+bool UsedLibraryRecord::ForgetAll() const {
+    return m_recordFile.empty() || unlink(m_recordFile.c_str()) == 0 || errno == ENOENT;
 }
 
 // One write of a whole line in append mode: two programs adding at once never mix their lines.

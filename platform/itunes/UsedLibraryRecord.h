@@ -5,6 +5,7 @@
 // empty every device that a sync makes equal to it.
 
 #include <string>
+#include <vector>
 
 namespace itunesapp {
 
@@ -17,10 +18,16 @@ public:
     static std::string DefaultFile();
 
     bool Names(const std::string& libraryFile) const;
+    // The last recorded library file other than this one that still exists; empty when there is none.
+    std::string ExistingOtherThan(const std::string& libraryFile) const;
     // Adds the library file once. A record that cannot be written only forgets.
     void Add(const std::string& libraryFile) const;
+    // Forgets every library file: the user chose to start afresh. False when the record stays.
+    bool ForgetAll() const;
 
 private:
+    std::vector<std::string> Lines() const;
+
     const std::string m_recordFile;
 };
 

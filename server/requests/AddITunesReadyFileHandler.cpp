@@ -100,6 +100,6 @@ WireMessage AddITunesReadyFileHandler::Serve(std::span<const uint8_t> payload) {
     // Kept in the form in which "AddSongFromDisk" resolves it.
     const auto resolved = m_policy->ResolveInMusicFolder(placed, PathPolicy::Access::Read);
     if (copied && resolved)
-        session->placedFiles.insert(resolved->GetCString());
+        session->placedFiles.Add(*resolved, m_library);
     return PlacedAnswer(copied, placed);
 }

@@ -3,7 +3,8 @@
 // playlist; with the song key that may follow its path, the new song takes the key's play data. A file
 // anywhere else is refused: a client never brings a file of the user's into the library that the user
 // did not put into the music. Success is answered once the library is saved with the track; when the
-// add or the save fails, a file that "AddITunesReadyFile" placed for the session is removed again.
+// add or the save fails, a file that "AddITunesReadyFile" placed for the session is removed again,
+// unless the library names it. Adds of all sessions run in turn, each with its own save.
 
 #include "server/requests/SessionRequestHandler.h"
 
@@ -21,8 +22,8 @@ public:
     WireMessage Serve(std::span<const uint8_t> payload) override;
 
 private:
-    static int AddDurably(ADirTunes& list, const AString& path, const AString* key);
-    static void ForgetPlacedFile(RemoteSession& session, const AString& path, bool failed);
+    int AddDurably(ADirTunes& list, const AString& path, const AString* key) const;
+    void ForgetPlacedFile(RemoteSession& session, const AString& path, int result) const;
 
     std::shared_ptr<const LibraryPathPolicy> m_policy;
 };

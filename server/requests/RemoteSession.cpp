@@ -33,7 +33,10 @@ int ReadSettings(RequestFields& fields, ADirTunes& list) {
 
 } // namespace
 
-RemoteSession::~RemoteSession() = default;
+RemoteSession::~RemoteSession() {
+    if (list)
+        placedFiles.DiscardWaiting(*list);
+}
 
 int RemoteSession::Read(std::span<const uint8_t> payload, AProgress* progress,
                         std::unique_ptr<RemoteSession>& session) {

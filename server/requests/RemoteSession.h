@@ -3,10 +3,10 @@
 // served library set up with the client's settings, and what the client said of itself.
 
 #include "foundation/AString.h"
+#include "server/requests/PlacedFiles.h"
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <span>
 #include <string>
 
@@ -24,10 +24,10 @@ struct RemoteSession {
     // How the client names this server: the host of the remote paths it is sent.
     AString serverAddress;
     uint32_t secondHandle = 0;
-    // The files "AddITunesReadyFile" copied into the music folder for this client that no track names
-    // yet: an add of one that fails removes it again.
-    std::set<std::u16string> placedFiles;
+    // An add of one that fails removes it again, and so does the session's end before its add.
+    PlacedFiles placedFiles;
 
+    // Removes the placed files that were never added.
     ~RemoteSession();
 
     // A session read from a "Start Session" request: 0, -1 for a malformed request, or the code of the

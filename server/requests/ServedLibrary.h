@@ -29,6 +29,9 @@ public:
     bool IsTrackFile(const AString& path) const;
     // The server changed the library's tracks: they are read again when next asked for.
     void Changed() const;
+    // Held from an add to the end of its save: a save that fails reads the library file again, which
+    // would undo another session's unsaved add unseen.
+    std::unique_lock<std::mutex> AddsInTurn() const { return std::unique_lock(m_adds); }
 
 private:
     struct Stamp {
@@ -44,6 +47,7 @@ private:
 
     int m_connectLimitMs;
     mutable std::mutex m_lock;
+    mutable std::mutex m_adds;
     mutable bool m_known = false;
     mutable Stamp m_stamp;
     mutable std::unordered_set<std::u16string> m_trackFiles;

@@ -74,6 +74,10 @@ public:
         retries.pop_front();
         return retry;
     }
+    MissingLibraryAnswer AskAboutMissingLibrary(const QString& text, const QString&, const QString&) override {
+        questions.push_back(text);
+        return MissingLibraryAnswer::Quit;
+    }
     void RequestExit() override { exitRequested = true; }
     bool CloseRequested() const override { return exitRequested; }
     void LogWarning(const AString& line) override { log.push_back(ToQString(line)); }

@@ -8,6 +8,7 @@
 #include "app/state/SingleInstance.h"
 #include "app/window/MainMenu.h"
 #include "app/window/MainMessages.h"
+#include "app/window/MissingLibraryBox.h"
 #include "harness/AppTestHome.h"
 #include "harness/FakeHelperProgram.h"
 #include "harness/FakePod.h"
@@ -16,7 +17,9 @@
 #include "harness/SheetRun.h"
 #include "harness/WindowUnderTest.h"
 #include "platform/ini/PrivateProfile.h"
+#include "platform/itunes/Application.h"
 #include "platform/itunes/ITunesInstance.h"
+#include "platform/itunes/Playlist.h"
 #include "platform/settings/SettingsKey.h"
 #include "platform/ui/PrivateMessage.h"
 #include "library/songlists/ADir.h"
@@ -542,6 +545,83 @@ TEST_F(MainWindowScenarioTest, ALibraryFileThatCannotBeReadIsNamedInTheQuestion)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith("The iTunes library file cannot be read:\n" + QString::fromStdString(file) + ": "))
         << boxes[0].toStdString();
+}
+
+// Clicks the button with that text in each message box the watcher meets, one answer a box, keeping
+// the boxes' texts.
+class MissingLibraryTest : public MainWindowScenarioTest {
+protected:
+    std::unique_ptr<ModalWatcher> ClickInTurn(QStringList buttons) {
+        return std::make_unique<ModalWatcher>([this, buttons](QWidget* modal) mutable {
+            auto* box = dynamic_cast<QMessageBox*>(modal);
+            if (!box || buttons.isEmpty())
+                return false;
+            boxes.append(box->text());
+            const QString wanted = buttons.takeFirst();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == wanted)
+                    button->click();
+            }
+            return false;
+        });
+    }
+    std::string UsedLibraries() const { return home.DataFolder() + "/Used Libraries"; }
+    std::string DefaultLibrary() const { return home.Folder().File("XDG_MUSIC_DIR/iTunes/iTunes Music Library.xml"); }
+    // A library with the playlist "Party", recorded as used.
+    void MakeUsedLibrary(const std::string& file) const {
+        itunesapp::ITunesInstance::Setup setup;
+        setup.libraryFile = file;
+        setup.usedLibraryRecord = UsedLibraries();
+        setup.quietTime = {};
+        itunesapp::ITunesInstance other(setup);
+        std::shared_ptr<itunesapp::Application> application;
+        ASSERT_EQ(itunesapp::Application::Create(other, application), itunesapp::Status::Ok);
+        std::shared_ptr<itunesapp::Playlist> playlist;
+        ASSERT_EQ(application->CreatePlaylist(u"Party", playlist), itunesapp::Status::Ok);
+    }
+};
+
+// A user who removed the library on purpose reaches a working window with a new one in two clicks,
+// and the next start is not stopped by the old record. Cancel on the second question asks again.
+TEST_F(MissingLibraryTest, ALibraryGoneForGoodIsReplacedByANewOneOnceConfirmed) {
+    MakeUsedLibrary(DefaultLibrary());
+    std::filesystem::remove(DefaultLibrary());
+    const auto watcher = ClickInTurn({MissingLibraryBox::kNewLibraryButton, "Cancel",
+                                      MissingLibraryBox::kNewLibraryButton, MissingLibraryBox::kConfirmNewButton});
+    WindowUnderTest test(home);
+    ASSERT_TRUE(test.StartAndWaitIdle());
+    EXPECT_FALSE(test.Window().IsEnded());
+    ASSERT_EQ(boxes.size(), 4);
+    EXPECT_TRUE(boxes[0].startsWith("The iTunes library file cannot be read:\n" + QString::fromStdString(DefaultLibrary())))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[1].contains("will empty the iPod")) << boxes[1].toStdString();
+    EXPECT_FALSE(test.Controls().leftPlayLists.findText("Party") >= 0);
+    EXPECT_TRUE(ITunes::LibraryProblem().IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(UsedLibraries()));
+}
+
+// The music folder moved: the library used before is named and opened when the user says so, by this
+// start and the next.
+TEST_F(MissingLibraryTest, ALibraryUsedElsewhereIsOfferedWhenTheMusicFolderMoved) {
+    const std::string old = home.Folder().File("Music/iTunes/iTunes Music Library.xml");
+    MakeUsedLibrary(old);
+    {
+        const auto watcher = ClickInTurn({MissingLibraryBox::kUseRecordedButton});
+        WindowUnderTest test(home);
+        ASSERT_TRUE(test.StartAndWaitIdle());
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(QString::fromStdString("the library used before is \"" + old + "\"")))
+            << boxes[0].toStdString();
+        EXPECT_GE(test.Controls().leftPlayLists.findText("Party"), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(DefaultLibrary()));
+    itunesapp::ITunesInstance::Running().Quit();
+    boxes.clear();
+    const auto watcher = AnswerBoxes();
+    WindowUnderTest again(home);
+    ASSERT_TRUE(again.StartAndWaitIdle());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+    EXPECT_GE(again.Controls().leftPlayLists.findText("Party"), 0);
 }
 
 // The program itself started a second time: it shows the running window, hands it the router

@@ -362,18 +362,51 @@ TEST(ReplacementFile, ANewVersionKeepsTheAccessListAndAttributesOfTheFileItRepla
     EXPECT_EQ(StatusOf(target).st_mode & 07777, 0640u) << "the group bits stand for the list's mask";
 }
 
-// A copy is its source's: its list and attributes go with it, those of the file it replaces do not.
-TEST(ReplacementFile, ACopyTakesTheAccessListAndAttributesOfItsSource) {
+// A copy to a new place takes its source's list and attributes; a copy over a file keeps the list and
+// attributes of the file it replaces, and the stale ones of the source stay out.
+TEST(ReplacementFile, ACopyKeepsTheListOfTheFileItReplacesOrTakesItsSources) {
     TempDir dir;
     WriteText(dir.File("source"), "new");
     GiveAccessListAndAttributes(dir.File("source"));
-    WriteText(dir.File("song.mp3"), "old");
-    SetAttribute(dir.File("song.mp3"), "user.stale", "1");
+    SetAttribute(dir.File("source"), "user.stale", "1");
+    ASSERT_EQ(nativefiles::CopyFileReplacing(dir.File("source"), dir.File("new.mp3"), {}),
+              nativefiles::CopyOutcome::Copied);
+    EXPECT_EQ(AccessListAndAttributesOf(dir.File("new.mp3")), AccessListAndAttributesOf(dir.File("source")));
 
+    WriteText(dir.File("song.mp3"), "old");
+    ASSERT_EQ(chmod(dir.File("song.mp3").c_str(), 0640), 0);
+    SetAttribute(dir.File("song.mp3"), "user.rating", "80");
+    const std::string before = AccessListAndAttributesOf(dir.File("song.mp3"));
     ASSERT_EQ(nativefiles::CopyFileReplacing(dir.File("source"), dir.File("song.mp3"), {}),
               nativefiles::CopyOutcome::Copied);
     EXPECT_EQ(TextOf(dir.File("song.mp3")), "new");
-    EXPECT_EQ(AccessListAndAttributesOf(dir.File("song.mp3")), AccessListAndAttributesOf(dir.File("source")));
+    const std::string after = AccessListAndAttributesOf(dir.File("song.mp3"));
+    EXPECT_EQ(after.find("user:nobody"), std::string::npos) << after;
+    EXPECT_EQ(after.find("user.stale"), std::string::npos) << after;
+    EXPECT_NE(after.find("user.rating"), std::string::npos) << after;
+}
+
+// In a music folder whose default list gives one more user access, a new copy keeps that entry as
+// cp's copy does; a file replaced there keeps the list it had.
+TEST(ReplacementFile, ACopyIntoAFolderWithADefaultListKeepsWhatTheFolderGives) {
+    TempDir dir;
+    const std::string folder = dir.File("music");
+    std::filesystem::create_directories(folder);
+    RunTool("setfacl -d -m u:nobody:rwX '" + folder + "'");
+    WriteText(dir.File("source"), "new");
+    ASSERT_EQ(chmod(dir.File("source").c_str(), 0644), 0);
+    RunTool("cp '" + dir.File("source") + "' '" + folder + "/by-cp.mp3'");
+    ASSERT_EQ(nativefiles::CopyFileReplacing(dir.File("source"), folder + "/copied.mp3", {}),
+              nativefiles::CopyOutcome::Copied);
+    const std::string copied = AccessListOf(folder + "/copied.mp3");
+    EXPECT_NE(copied.find("user:nobody:"), std::string::npos) << copied;
+    EXPECT_EQ(copied, AccessListOf(folder + "/by-cp.mp3"));
+
+    RunTool("setfacl -b -m u:nobody:r-- '" + folder + "/by-cp.mp3'");
+    const std::string before = AccessListOf(folder + "/by-cp.mp3");
+    ASSERT_EQ(nativefiles::CopyFileReplacing(dir.File("source"), folder + "/by-cp.mp3", {}),
+              nativefiles::CopyOutcome::Copied);
+    EXPECT_EQ(AccessListOf(folder + "/by-cp.mp3"), before);
 }
 
 // A writer without the right to set an attribute of the old file (security.* needs a privilege) still

@@ -3,6 +3,7 @@
 // success is a song of the library, with its own file; a failure leaves no file behind.
 #include "HelperProgramFixture.h"
 #include "ServerLibraryVolume.h"
+#include "platform/files/NativeFiles.h"
 
 #include <atomic>
 #include <chrono>
@@ -46,6 +47,56 @@ std::set<std::string> SentFolders(const std::string& temp) {
 std::string OnServer(const AString& remote) {
     const std::string path = remote.ToUtf8();
     return path.substr(path.find(':') + 1);
+}
+
+// Regular files of no bytes below the folder, temporaries of a writer at work left out when asked.
+std::set<std::string> EmptyFilesBelow(const std::string& folder, bool withTemporaries) {
+    std::set<std::string> empty;
+    for (const std::string& file : FilesBelow(folder)) {
+        const std::string name = std::filesystem::path(file).filename().string();
+        if ((withTemporaries || !nativefiles::IsTemporaryName(name)) && std::filesystem::is_regular_file(file) &&
+            std::filesystem::file_size(file) == 0)
+            empty.insert(file);
+    }
+    return empty;
+}
+
+// One computer of several adding at once: a link and a session of its own.
+struct AddingClient {
+    AddingClient() : list(&progress) {
+        list.SetLink(&link);
+        list.SetServerAddress(OwnNetwork::kServerText, nullptr);
+    }
+
+    // Sends the file and adds it: the add's answer, and the path where the server placed the file.
+    int Add(const std::string& file, std::string& placed) {
+        AString target;
+        uint32_t copied = 0;
+        int result = list.AddITunesReadyFile(AString(file), target, AString(), copied);
+        placed = OnServer(target);
+        if (result == 0)
+            result = list.AddSongFromDisk(target);
+        return result;
+    }
+
+    CASockets link;
+    AProgress progress;
+    ADirTunesRemote list;
+};
+
+// What the library holds after the server quit: each add answered success names its own bytes, and
+// the music folder holds no file that no track names, and no empty one.
+void ExpectOnlyAnsweredSongsKept(const HelperProgram& server, const std::vector<std::string>& kept,
+                                 const std::vector<std::vector<uint8_t>>& keptSongs) {
+    const std::set<std::string> library = server.LibraryFiles();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(library.count(kept[i]), 1u) << kept[i] << " was answered success";
+        EXPECT_TRUE(std::filesystem::exists(kept[i]) && ReadBytes(kept[i]) == keptSongs[i]) << kept[i];
+    }
+    EXPECT_EQ(FilesBelow(server.MusicFolder()), library) << "no file the library does not name";
+    for (const std::string& file : library)
+        EXPECT_TRUE(std::filesystem::exists(file)) << file << " is named by a track and gone";
+    EXPECT_TRUE(EmptyFilesBelow(server.MusicFolder(), true).empty());
 }
 
 class RemoteAddTest : public HelperProgramFixture {};
@@ -138,6 +189,106 @@ TEST_F(RemoteAddTest, AServerKilledWhileASongArrivesRemovesWhatItLeftAtItsNextSt
     EXPECT_TRUE(SentFolders(server->TempFolder()).empty());
 }
 
+// A server killed at the moment a song's file appears in its music folder leaves no empty file under
+// the song's name: sent again, the song takes that name, and the killed copy's temporary goes.
+TEST_F(RemoteAddTest, AServerKilledAsASongFileAppearsLeavesNoEmptyFileUnderItsName) {
+    constexpr int kAttempts = 10;
+    const std::string file = local.File("long.mp3");
+    const std::vector<uint8_t> song = SongOfSize(48u << 20);
+    WriteBytes(file, song);
+    const std::set<std::string> served = FilesBelow(server->MusicFolder());
+    bool caught = false;
+    for (int attempt = 0; attempt < kAttempts && !caught; ++attempt) {
+        AddingClient client;
+        ASSERT_EQ(client.list.Connect(), 0);
+        std::thread sending([&] {
+            std::string ignored;
+            client.Add(file, ignored);
+        });
+        const auto limit = std::chrono::steady_clock::now() + 120s;
+        while (FilesBelow(server->MusicFolder()) == served && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        server->Kill();
+        sending.join();
+        caught = FilesBelow(server->MusicFolder()) != served;
+        EXPECT_TRUE(EmptyFilesBelow(server->MusicFolder(), false).empty()) << "a song's name holds no song";
+        server->Start();
+        ASSERT_TRUE(server->Listening()) << server->Output();
+    }
+    ASSERT_TRUE(caught) << "the kill never came as the file appeared";
+    AddingClient again;
+    ASSERT_EQ(again.list.Connect(), 0);
+    std::string placed;
+    ASSERT_EQ(again.Add(file, placed), 0);
+    again.list.Disconnect();
+    ASSERT_TRUE(server->Stop());
+    ExpectOnlyAnsweredSongsKept(*server, {placed}, {song});
+}
+
+// The session's playlist was deleted by another computer: the add into it fails after the library
+// made the track, and leaves neither the track nor the file.
+TEST_F(RemoteAddTest, AnAddThatFailsAfterItsTrackWasMadeLeavesNeitherTrackNorFile) {
+    AddingClient mixing;
+    mixing.list.SetPlayListName(AString("Mix"));
+    ASSERT_EQ(mixing.list.Connect(), 0);
+    ASSERT_EQ(mixing.list.NewRemotePlayList(AString("Mix")), 0);
+    ASSERT_EQ(mixing.list.Open(nullptr, 0, CancelCallback()), 0);
+    AddingClient other;
+    ASSERT_EQ(other.list.Connect(), 0);
+    ASSERT_EQ(other.list.DeleteRemotePlayList(AString("Mix")), 0);
+    const std::string file = local.File("new.mp3");
+    WriteBytes(file, SongOfSize(0));
+    std::string placed;
+    EXPECT_NE(mixing.Add(file, placed), 0) << "the playlist is gone";
+    EXPECT_FALSE(std::filesystem::exists(placed));
+    mixing.list.Disconnect();
+    other.list.Disconnect();
+    ASSERT_TRUE(server->Stop());
+    ExpectOnlyAnsweredSongsKept(*server, {}, {});
+}
+
+// Computers that send a song and end their session without adding it leave no file behind; the one
+// that adds keeps its song.
+TEST_F(RemoteAddTest, FilesSentForAddsThatNeverCameGoWithTheirSessions) {
+    constexpr int kClients = 4;
+    std::vector<std::string> placed(kClients);
+    std::vector<int> results(kClients, -1);
+    std::vector<std::vector<uint8_t>> songs;
+    std::vector<std::string> files;
+    for (int i = 0; i < kClients; ++i) {
+        songs.push_back(SongOfSize(i + 1));
+        files.push_back(local.File(std::to_string(i) + ".mp3"));
+        WriteBytes(files.back(), songs.back());
+    }
+    std::atomic<int> waiting = kClients;
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.emplace_back([&, i] {
+            AddingClient client;
+            results[i] = client.list.Connect();
+            for (--waiting; waiting > 0;)
+                std::this_thread::yield();
+            AString target;
+            uint32_t copied = 0;
+            if (results[i] == 0)
+                results[i] = client.list.AddITunesReadyFile(AString(files[i]), target, AString(), copied);
+            placed[i] = OnServer(target);
+            // Only the first adds what it sent.
+            if (results[i] == 0 && i == 0)
+                results[i] = client.list.AddSongFromDisk(target);
+            client.list.Disconnect();
+        });
+    }
+    for (std::thread& client : clients)
+        client.join();
+    for (int i = 0; i < kClients; ++i) {
+        ASSERT_EQ(results[i], 0) << "client " << i;
+        EXPECT_EQ(std::filesystem::exists(placed[i]), i == 0) << placed[i];
+    }
+    ASSERT_TRUE(server->Stop());
+    ExpectOnlyAnsweredSongsKept(*server, {placed[0]}, {songs[0]});
+}
+
 namespace {
 
 class FullLibraryVolumeTest : public HelperProgramFixture {
@@ -178,4 +329,62 @@ TEST_F(FullLibraryVolumeTest, AnAddTheLibraryCannotSaveFailsAndLeavesNoFile) {
         served.insert(server->FileOf(song));
     EXPECT_EQ(server->LibraryFiles(), served);
     EXPECT_EQ(FilesBelow(server->MusicFolder()), served) << "no file the library does not name";
+}
+
+// Computers adding at once while the library's disk is mostly full: the save of one add that fails
+// must not take another's unsaved track with it while that one is told success.
+TEST_F(FullLibraryVolumeTest, AddsAtOnceOnAFullDiskAreAnsweredSuccessOnlyForSongsKept) {
+    constexpr int kClients = 3;
+    constexpr int kRounds = 40;
+    constexpr int kRoomEvery = 5;
+    std::vector<std::unique_ptr<AddingClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<AddingClient>());
+        ASSERT_EQ(clients.back()->list.Connect(), 0);
+    }
+    std::vector<std::string> kept;
+    std::vector<std::vector<uint8_t>> keptSongs;
+    size_t made = 0;
+    int failed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        volume->MakeRoom();
+        if (round % kRoomEvery != 0) {
+            ASSERT_TRUE(volume->Fill());
+        }
+        std::vector<std::vector<uint8_t>> songs;
+        std::vector<std::string> files;
+        for (int i = 0; i < kClients; ++i) {
+            songs.push_back(SongOfSize(++made));
+            files.push_back(local.File(std::to_string(made) + ".mp3"));
+            WriteBytes(files.back(), songs.back());
+        }
+        std::vector<std::string> placed(kClients);
+        std::vector<int> results(kClients, -1);
+        std::atomic<int> waiting = kClients;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kClients; ++i) {
+            threads.emplace_back([&, i] {
+                for (--waiting; waiting > 0;)
+                    std::this_thread::yield();
+                results[i] = clients[i]->Add(files[i], placed[i]);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int i = 0; i < kClients; ++i) {
+            if (results[i] == 0) {
+                kept.push_back(placed[i]);
+                keptSongs.push_back(songs[i]);
+            } else {
+                ++failed;
+            }
+        }
+    }
+    for (const auto& client : clients)
+        client->list.Disconnect();
+    volume->MakeRoom();
+    ASSERT_TRUE(server->Stop());
+    EXPECT_GT(kept.size(), 0u) << "the rounds with room keep their songs";
+    EXPECT_GT(failed, 0) << "the full rounds fail";
+    ExpectOnlyAnsweredSongsKept(*server, kept, keptSongs);
 }

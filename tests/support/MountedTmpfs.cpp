@@ -24,6 +24,10 @@ bool MountedTmpfs::RemountReadOnly() {
     return m_mounted && mount(nullptr, m_path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
+bool MountedTmpfs::RemountWritable() {
+    return m_mounted && mount(nullptr, m_path.c_str(), nullptr, MS_REMOUNT, nullptr) == 0;
+}
+
 uint64_t MountedTmpfs::FreeBytes(const std::string& path) {
     struct statvfs volume {};
     return statvfs(path.c_str(), &volume) == 0 ? uint64_t{volume.f_bavail} * volume.f_frsize : 0;

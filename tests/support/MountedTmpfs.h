@@ -19,6 +19,7 @@ public:
     bool IsMounted() const { return m_mounted; }
     // Mounts the volume again read-only, keeping what it holds.
     bool RemountReadOnly();
+    bool RemountWritable();
 
     static uint64_t FreeBytes(const std::string& path);
     // Takes room with the file `filler` until `left` bytes (or the next block above) stay free.

@@ -157,7 +157,7 @@ TEST_F(Performing, AMissingSourceIsNotFoundAndTheRunGoesOnReportingIt) {
     EXPECT_EQ(folders.Tree(2), (Tree{{"b.mp3", "b"}}));
     EXPECT_TRUE(Logged(progress, "Failed copying " + folders.Path(1, "a.mp3") + " to " + folders.Path(2, "") +
                                      ": -11160: File not found."));
-    EXPECT_TRUE(Logged(progress, "Error: -11160:0: File not found."));
+    EXPECT_TRUE(Logged(progress, "Sync actions ended with failures. Error: -11160: File not found."));
 }
 
 TEST_F(Performing, StopOnErrorAsksAndYesEndsTheRun) {
@@ -185,7 +185,9 @@ TEST(PerformingFailures, AFullVolumeEndsTheRunAtOnce) {
     ASSERT_EQ(sync.Prepare(CancelCallback(), kBuildBoth, false), 0);
     EXPECT_EQ(sync.PerformActions(CancelCallback()), kErrorNoSpace);
     EXPECT_EQ(sync.copies, 1);
-    EXPECT_TRUE(Logged(progress, "Error: -102394:-102394: Insufficient free space or Volume Full."));
+    EXPECT_TRUE(
+        Logged(progress,
+               "Sync actions ended with failures. Error: -102394: Insufficient free space or Volume Full."));
     EXPECT_EQ(sync.GetActionTally().failed, 1);
     EXPECT_EQ(sync.GetActionTally().notTried, 2);
     for (const char* name : {"b.mp3", "c.mp3"})

@@ -1,8 +1,11 @@
 #include "library/itunes/MusicFolder.h"
 
+#include "library/itunes/LibraryPersistentId.h"
+
 #include "support/AStringPrinting.h"
 #include "support/TempDir.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -32,4 +35,29 @@ TEST(MusicFolderTest, TheLibraryFileNamesTheFolder) {
 
     WriteText(home.File("iTunes/iTunes Music Library.xml"), "<dict>\n<key>Tracks</key>\n</dict>\n");
     EXPECT_EQ(ReadMusicFolderIn(root), AString(home.Path() + "/iTunes/iTunes Music"));
+}
+
+// Library files written by plistlib: values on the key's line (CR LF) or on the next, "&" as a
+// reference. The music folder and the library's id are read in both.
+TEST(MusicFolderTest, TheFolderAndTheIdAreReadWhereverTheValueStands) {
+    TempDir home;
+    std::filesystem::create_directories(home.File("iTunes"));
+    const std::string library = home.File("iTunes/iTunes Music Library.xml");
+    const char* old = std::getenv("XDG_MUSIC_DIR");
+    const std::string oldHome = old ? old : "";
+    setenv("XDG_MUSIC_DIR", home.Path().c_str(), 1);
+    for (const char* layout : {"", "--values-next-line"}) {
+        SCOPED_TRACE(layout);
+        const std::string command =
+            "python3 '" + FixturePath("../platform/itunes/write_app_library.py") + "' '" + library + "' " + layout;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(ReadMusicFolderIn(AString(home.Path())), AString(u"/srv/R&B/iTunes Media/"));
+        uint64_t id = 0;
+        EXPECT_EQ(LibraryPersistentId::Read({1, 2, 3, 4}, id), 0);
+        EXPECT_EQ(id, 0x89ABCDEF01234567u);
+    }
+    if (old)
+        setenv("XDG_MUSIC_DIR", oldHome.c_str(), 1);
+    else
+        unsetenv("XDG_MUSIC_DIR");
 }

@@ -342,30 +342,32 @@ TEST_F(ADirTunesTest, SongsOfOneNamePlacedAtOnceEachGetANameOfTheirOwn) {
     }
 }
 
-TEST(MusicFolderClaimTest, ANameIsClaimedOnceAndAClaimNotFilledGoesAgain) {
+// The song takes a free name whole; a name that a file has is left to it; no temporary stays either way.
+TEST(MusicFolderClaimTest, ASongTakesOnlyAFreeNameAndLeavesNoTemporary) {
     TempDir dir;
-    const std::string name = dir.File("03 Waterloo.mp3");
-    {
-        MusicFolderClaim first{AString(name)};
-        ASSERT_TRUE(first.IsHeld());
-        EXPECT_TRUE(std::filesystem::exists(name));
-        MusicFolderClaim second{AString(name)};
-        EXPECT_FALSE(second.IsHeld());
-        EXPECT_TRUE(second.WasTaken());
-        EXPECT_EQ(second.Result(), 0);
-    }
-    EXPECT_FALSE(std::filesystem::exists(name)) << "a claim that no copy filled is released";
-    {
-        MusicFolderClaim kept{AString(name)};
-        ASSERT_TRUE(kept.IsHeld());
-        WriteTextFile(name, "the song");
-        kept.Keep();
-    }
+    const std::string source = dir.File("source.mp3");
+    WriteTextFile(source, "the song");
+    const std::string name = dir.File("folder/03 Waterloo.mp3");
+    std::filesystem::create_directories(dir.File("folder"));
+    MusicFolderClaim first{AString(name)};
+    ASSERT_EQ(first.Fill(AString(source), CancelCallback(), nullptr, false), 0);
+    EXPECT_FALSE(first.WasTaken());
     EXPECT_EQ(ReadBytes(name).size(), 8u);
+    WriteTextFile(source, "another song");
+    MusicFolderClaim second{AString(name)};
+    EXPECT_EQ(second.Fill(AString(source), CancelCallback(), nullptr, false), kErrorNameTaken);
+    EXPECT_TRUE(second.WasTaken());
+    EXPECT_EQ(ReadBytes(name).size(), 8u) << "the song that had the name keeps it";
+    // A name taken while the copy was written: the copy gives way and goes.
+    bool taken = false;
+    EXPECT_EQ(CopyToNewName(AString(source), AString(name), CancelCallback(), nullptr, taken), kErrorNameTaken);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(ReadBytes(name).size(), 8u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("folder")),
+                            std::filesystem::directory_iterator()), 1);
     MusicFolderClaim missingFolder{AString(dir.File("none/03 Waterloo.mp3"))};
-    EXPECT_FALSE(missingFolder.IsHeld());
+    EXPECT_NE(missingFolder.Fill(AString(source), CancelCallback(), nullptr, false), 0);
     EXPECT_FALSE(missingFolder.WasTaken());
-    EXPECT_EQ(missingFolder.Result(), kErrorOpen);
 }
 
 // A copy that does not end (here it is cancelled) leaves no empty file under the name it claimed, and a

@@ -141,6 +141,53 @@ TEST_F(ApplicationTest, ALibraryUsedBeforeThatIsMissingIsAnErrorNotANewLibrary) 
     EXPECT_EQ(NamedPlaylistOf(*application, u"Party"), nullptr);
 }
 
+// The place asked for has no library while a library used before exists elsewhere (the music folder
+// moved): that is named rather than started over empty, and the user's answer holds from then on.
+TEST_F(ApplicationTest, ALibraryUsedElsewhereIsNamedUsedOrForgotten) {
+    NewPlaylist(u"Party");
+    app.reset();
+    instance.reset();
+    ITunesInstance::Setup moved = MakeSetup();
+    moved.libraryFile = folder.File("Musik/iTunes/iTunes Music Library.xml");
+    {
+        ITunesInstance asking(moved);
+        std::shared_ptr<Application> application;
+        EXPECT_EQ(Application::Create(asking, application), Status::Unreadable);
+        EXPECT_EQ(asking.Missing().file, moved.libraryFile);
+        EXPECT_EQ(asking.Missing().recorded, LibraryFile());
+        EXPECT_NE(asking.LibraryProblem().find("the library used before is \"" + LibraryFile() + "\""),
+                  std::string::npos)
+            << asking.LibraryProblem();
+        ASSERT_TRUE(asking.UseLibrary(LibraryFile()));
+        ASSERT_EQ(Application::Create(asking, application), Status::Ok);
+        EXPECT_NE(NamedPlaylistOf(*application, u"Party"), nullptr);
+        EXPECT_FALSE(asking.Missing().IsMissing());
+    }
+    // Another program on the same record opens the chosen library too.
+    ITunesInstance other(moved);
+    std::shared_ptr<Application> application;
+    ASSERT_EQ(Application::Create(other, application), Status::Ok);
+    EXPECT_NE(NamedPlaylistOf(*application, u"Party"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(moved.libraryFile));
+}
+
+// A library gone for good: once the user forgets the libraries used before, a new empty one starts.
+TEST_F(ApplicationTest, ForgettingTheUsedLibrariesLetsANewLibraryStart) {
+    NewPlaylist(u"Party");
+    app.reset();
+    instance.reset();
+    std::filesystem::remove(LibraryFile());
+    ITunesInstance missing(MakeSetup());
+    std::shared_ptr<Application> application;
+    ASSERT_EQ(Application::Create(missing, application), Status::Unreadable);
+    EXPECT_EQ(missing.Missing().file, LibraryFile());
+    EXPECT_TRUE(missing.Missing().recorded.empty());
+    ASSERT_TRUE(missing.ForgetUsedLibraries());
+    ASSERT_EQ(Application::Create(missing, application), Status::Ok);
+    EXPECT_EQ(NamedPlaylistOf(*application, u"Party"), nullptr);
+    EXPECT_TRUE(missing.LibraryProblem().empty());
+}
+
 TEST_F(ApplicationTest, ChangesReachTheSubscribersWithFourIDs) {
     auto sink = std::make_shared<RecordingSink>();
     uint32_t cookie = 0;

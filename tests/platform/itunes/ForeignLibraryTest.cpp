@@ -6,6 +6,10 @@
 #include "support/TempDir.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <filesystem>
 #include <fcntl.h>
 #include <spawn.h>
@@ -148,7 +152,7 @@ TEST_F(ForeignLibraryTest, ADeletedSongLeavesNoItemBehind) {
 }
 
 // Control characters other than tab and line breaks, and U+FFFF, cannot stand in XML 1.0, not even as
-// references: they are left out, so that plistlib's strict parser reads the whole file.
+// references: they stand as U+FFFD, so that plistlib's strict parser reads the whole file.
 TEST_F(ForeignLibraryTest, TagsHoldingWhatXmlForbidsLeaveTheFileReadable) {
     const std::shared_ptr<Track> track = TrackWithID(105);
     ASSERT_EQ(track->SetText(TextField::Name, u"Bell\u0007Ring"), Status::Ok);
@@ -165,7 +169,8 @@ TEST_F(ForeignLibraryTest, TagsHoldingWhatXmlForbidsLeaveTheFileReadable) {
         "print(json.dumps(names + [library['Playlists'][2]['Name']]))\n";
     std::string report;
     ASSERT_EQ(RunPython({"-c", script, LibraryFile()}, folder.File("plistlib.out"), report), 0) << report;
-    EXPECT_EQ(report, "[\"BellRing\", \"[1mBold[0m\", \"Tab\\tand\\nline\\rbreaks\", \"Nota character\", \"Other\"]\n");
+    EXPECT_EQ(report, "[\"Bell\\ufffdRing\", \"\\ufffd[1mBold\\ufffd[0m\", \"Tab\\tand\\nline\\rbreaks\", "
+                      "\"Not\\ufffda character\\ufffd\", \"Other\\ufffd\\ufffd\"]\n");
 }
 
 TEST_F(ForeignLibraryTest, ALibraryReadAgainAfterTheSaveShowsTheSame) {
@@ -211,4 +216,121 @@ TEST_F(DeeplyNestedLibraryTest, AValueNestedThreeHundredThousandDeepIsReadAndWri
     EXPECT_EQ(Count(saved, "<array>"), Count(Original(), "<array>"));
     EXPECT_EQ(Count(saved, "</array>"), Count(Original(), "</array>"));
     EXPECT_NE(saved.find("<string>bottom</string>"), std::string::npos);
+}
+
+namespace {
+
+// A library as the music application writes it, made by plistlib (write_app_library.py): each key
+// with its scalar value on one line, CR LF line ends, a comment with a line break, a play date in the
+// repeated autumn hour of Los Angeles, built-in lists of kinds beyond the special ones.
+class AppLayoutLibraryTest : public ForeignLibraryTest {
+protected:
+    std::string Original() const override {
+        const std::string written = folder.File("app-layout.xml");
+        std::string report;
+        EXPECT_EQ(RunPython({FixturePath("../platform/itunes/write_app_library.py"), written},
+                            written + ".out", report),
+                  0)
+            << report;
+        return ReadWhole(written);
+    }
+};
+
+// Sets TZ for the test's life.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ"))
+            m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (m_old)
+            setenv("TZ", m_old->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+} // namespace
+
+// A line break inside a value reads as every XML reader reads it, and an untouched value stays equal.
+TEST_F(AppLayoutLibraryTest, LineBreaksInValuesReadAsLineFeedsAndStayAsTheyWere) {
+    EXPECT_EQ(TextOf(*TrackWithID(1), TextField::Comment), u"one line\ntwo lines");
+    const std::string before = KeptOriginal();
+    ASSERT_EQ(TrackWithID(2)->SetNumber(NumberField::PlayedCount, 7), Status::Ok);
+    std::string report;
+    EXPECT_EQ(CompareWithPlistlib(before, LibraryFile(), {"--track", "2", "Play Count", "7"}, report), 0) << report;
+}
+
+// 09:19:25Z is 01:19:25 in Los Angeles the second time that hour began: the local date shown names
+// it, and written back unchanged it leaves the UTC date as it was.
+TEST_F(AppLayoutLibraryTest, APlayDateInTheRepeatedHourKeepsItsUtcTime) {
+    const ScopedTimeZone losAngeles("America/Los_Angeles");
+    const std::string before = KeptOriginal();
+    double played = 0;
+    ASSERT_EQ(TrackWithID(1)->GetDate(DateField::Played, played), Status::Ok);
+    EXPECT_EQ(std::llround((played - std::floor(played)) * 86400), 1 * 3600 + 19 * 60 + 25);
+    ASSERT_EQ(TrackWithID(1)->SetDate(DateField::Played, played), Status::Ok);
+    ASSERT_EQ(TrackWithID(1)->SetNumber(NumberField::PlayedCount, 7), Status::Ok);
+    std::string report;
+    EXPECT_EQ(CompareWithPlistlib(before, LibraryFile(), {"--track", "1", "Play Count", "7"}, report), 0) << report;
+}
+
+// Only the seven special numbers make a special kind; a list with "Smart Info" is smart whatever its
+// number, and an unknown number is an ordinary list.
+TEST_F(AppLayoutLibraryTest, BuiltInListsAreSmartOrOrdinaryNeverVideos) {
+    struct Case {
+        const char16_t* name;
+        SpecialKind kind;
+        bool smart;
+    };
+    for (const Case& c : {Case{u"Music", SpecialKind::Music, false}, Case{u"90s Music", SpecialKind::None, true},
+                          Case{u"Voice Memos", SpecialKind::None, false}, Case{u"Mix", SpecialKind::None, false}}) {
+        const std::shared_ptr<Playlist> playlist = NamedPlaylist(c.name);
+        ASSERT_NE(playlist, nullptr);
+        SpecialKind kind = SpecialKind::Videos;
+        bool smart = !c.smart;
+        ASSERT_EQ(playlist->GetSpecialKind(kind), Status::Ok);
+        ASSERT_EQ(playlist->GetSmart(smart), Status::Ok);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(smart, c.smart);
+    }
+}
+
+namespace {
+
+class LibraryWithoutMasterTest : public AppLayoutLibraryTest {
+protected:
+    std::string Original() const override {
+        const std::string written = folder.File("no-master.xml");
+        std::string report;
+        EXPECT_EQ(RunPython({FixturePath("../platform/itunes/write_app_library.py"), written, "--no-master"},
+                            written + ".out", report),
+                  0)
+            << report;
+        return ReadWhole(written);
+    }
+};
+
+} // namespace
+
+// The library playlist that must be added goes first, hidden and holding every item, as new
+// libraries carry it; the lists the file held follow in their order.
+TEST_F(LibraryWithoutMasterTest, AnAddedLibraryPlaylistIsWrittenFirstWithTheFlagsOfANewLibrary) {
+    ASSERT_EQ(TrackWithID(2)->SetNumber(NumberField::PlayedCount, 7), Status::Ok);
+    const char* const script =
+        "import json, plistlib, sys\n"
+        "lists = plistlib.load(open(sys.argv[1], 'rb'))['Playlists']\n"
+        "first = lists[0]\n"
+        "print(json.dumps([first.get('Master'), first.get('Visible'), first.get('All Items'),"
+        " len(first['Playlist Items'])] + [p['Name'] for p in lists[1:]]))\n";
+    std::string report;
+    ASSERT_EQ(RunPython({"-c", script, LibraryFile()}, folder.File("plistlib.out"), report), 0) << report;
+    EXPECT_EQ(report, "[true, false, true, 2, \"Music\", \"90s Music\", \"Voice Memos\", \"Mix\"]\n");
 }

@@ -252,7 +252,7 @@ TEST(LibraryFile, ShowsDistinguishedPlaylistsAsTheirSpecialKind) {
                           Case{22, false, SpecialKind::PartyShuffle}, Case{10, false, SpecialKind::Podcasts},
                           Case{0, true, SpecialKind::Folder}, Case{4, false, SpecialKind::Music},
                           Case{2, false, SpecialKind::Movies}, Case{3, false, SpecialKind::TVShows},
-                          Case{5, false, SpecialKind::Audiobooks}, Case{47, false, SpecialKind::Videos}}) {
+                          Case{5, false, SpecialKind::Audiobooks}, Case{47, false, SpecialKind::None}}) {
         PlaylistRecord playlist;
         playlist.distinguishedKind = c.distinguished;
         playlist.folder = c.folder;
@@ -279,7 +279,7 @@ TEST(FileUrl, EscapesEveryByteButTheSafeOnesAndDecodesOnce) {
 }
 
 // What XML 1.0 forbids never reaches the file: a tag's bytes that are no UTF-8 become U+FFFD, and the
-// references to control characters that a file of an earlier save holds are left out when it is
+// references to control characters that a file of an earlier save holds become U+FFFD when it is
 // written again.
 TEST(LibraryFile, WritesOnlyWhatXml10Allows) {
     LibraryHeader header;
@@ -297,7 +297,35 @@ TEST(LibraryFile, WritesOnlyWhatXml10Allows) {
     std::string problem;
     ASSERT_TRUE(ReadLibraryText(text, readHeader, read, problem)) << problem;
     const std::string written = WriteLibraryText(readHeader, read, kSavedAt);
-    EXPECT_NE(written.find("<string>OldBell</string>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<string>Old\xEF\xBF\xBD" "Bell\xEF\xBF\xBD</string>"), std::string::npos) << written;
     EXPECT_EQ(written.find("&#7;"), std::string::npos);
     EXPECT_EQ(written.find('\x07'), std::string::npos);
+}
+
+// A key or value holding what XML does not allow stays what it was: left out, the character would make
+// "Dat\x01e" a second "Date" and "30\x0101" a valid Track ID, and the next save would differ.
+TEST(LibraryFile, AForbiddenCharacterNeverMakesAKeyOrAValueAnother) {
+    LibraryHeader header;
+    MediaModel model;
+    MakeSmallLibrary(header, model);
+    std::string text = WriteLibraryText(header, model, kSavedAt);
+    const std::string date = "\t<key>Date</key>";
+    text.insert(text.find(date), "\t<key>Dat\x01" "e</key><string>kept</string>\n"
+                                 "\t<key>Nested</key><dict><key>a&#2;</key><integer>1</integer>"
+                                 "<key>a</key><integer>2</integer></dict>\n");
+    const std::string tracks = "<key>Tracks</key>\n\t<dict>\n";
+    text.insert(text.find(tracks) + tracks.size(),
+                "\t\t<key>3001</key><dict><key>Track ID</key><integer>30\x01" "01</integer></dict>\n");
+    LibraryHeader readHeader;
+    MediaModel read;
+    std::string problem;
+    ASSERT_TRUE(ReadLibraryText(text, readHeader, read, problem)) << problem;
+    const std::string written = WriteLibraryText(readHeader, read, kSavedAt);
+    EXPECT_NE(written.find("<key>Dat\xEF\xBF\xBD" "e</key><string>kept</string>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<key>a\xEF\xBF\xBD</key><integer>1</integer><key>a</key>"), std::string::npos) << written;
+    EXPECT_EQ(written.find(date), written.rfind(date));
+
+    std::string again = written;
+    ASSERT_TRUE(ReadLibraryText(again, readHeader = {}, read = {}, problem)) << problem;
+    EXPECT_EQ(WriteLibraryText(readHeader, read, kSavedAt), written);
 }

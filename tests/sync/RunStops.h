@@ -1,0 +1,10 @@
+#pragma once
+// The ways a sync run stops short that the memory tests walk through, one after another.
+
+#include <string>
+#include <vector>
+
+enum class RunStop { FullTarget, ReadOnlyTarget, QuitAfterError, CancelDuringCopy, DeleteDeclined };
+
+// A sequence of them, named for a test's trace.
+std::string RunStopsName(const std::vector<RunStop>& stops);
