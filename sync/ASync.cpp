@@ -14,6 +14,7 @@
 #include "library/songlists/ADirSong.h"
 #include "sync/HeadlessActionPresenter.h"
 #include "sync/HeadlessSyncHost.h"
+#include "sync/SignedPodRefusal.h"
 #include "sync/SongKey.h"
 #include "sync/SyncActionPresenter.h"
 #include "sync/SyncActionTexts.h"
@@ -507,6 +508,10 @@ int ASync::RunSync(const CancelCallback& cancel, uint32_t flags, bool checkField
         KeepSnapshotsOfBuiltLists();
         DisconnectLists();
         return 0;
+    }
+    if (const int refused = RefuseSignedPodChanges()) {
+        DisconnectLists();
+        return refused;
     }
     if (const int refused = ConfirmActions(cancel)) {
         LogAndShow(AString("User cancelled."));
@@ -1352,6 +1357,10 @@ ASync::ActionTally ASync::NameUntriedActions(size_t first, size_t end) {
         m_progress->SetPos(-1.0, nullptr, nullptr, &line, m_options.verboseLog != 0);
     }
     return untried;
+}
+
+int ASync::RefuseSignedPodChanges() const {
+    return SignedPodRefusal::Check(m_actions, [this](const SyncAction& action) { return ChangedList(action); });
 }
 
 ADir* ASync::ChangedList(const SyncAction& action) const {

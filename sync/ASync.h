@@ -182,6 +182,8 @@ public:
     int GetActionCount() const { return static_cast<int>(m_actions.size()); }
     // Null outside the list.
     SyncAction* GetAction(int index) const;
+    // 0, or -15265 (told once) when an action would change an iPod whose database is signed.
+    int RefuseSignedPodChanges() const;
     // The order of the action list's columns (0 enabled, 1 Directory 1, 2 action, 3 Directory 2).
     static int CompareActions(const SyncAction& a, const SyncAction& b, int column, bool ascending);
     // Turns one action into another on the user's request; a change that does not fit is ignored.

@@ -16,7 +16,6 @@
 #include "library/songlists/ADirTunes.h"
 #include "library/tags/SongFields.h"
 #include "platform/files/PathSeparator.h"
-#include "sync/PodDatabaseRoom.h"
 #include "sync/SongKey.h"
 #include "sync/SongListFactory.h"
 #include "sync/SyncActionPresenter.h"
@@ -613,7 +612,7 @@ int ASyncLib::CopyEntry(const AString& source, const AString& target, uint32_t, 
         (targetSongs && targetSongs->IsSameSong(sourceFile, targetFile, 1)))
         return 0;
     if (targetList.GetType() == ADir::kTypePodDB) {
-        if (const int result = PodDatabaseRoom::CheckRoomForSong(targetList.GetRootPath(), sourceFile))
+        if (const int result = dynamic_cast<ADirPodDB&>(targetList).CheckRoomForSong(sourceFile))
             return result;
     }
     return CopyWithProgress(sourceFile, targetFile, cancel, &GetProgress(), GetForceReadOnly() != 0);
@@ -656,8 +655,6 @@ int ASyncLib::CopyOntoPod(ADir& sourceList, ADirPodDB& pod, const AString& sourc
     const auto* library = dynamic_cast<const ADirTunes*>(&sourceList);
     SongFields record;
     const bool recorded = library && library->GetRecordFields(source, record);
-    if (const int result = PodDatabaseRoom::CheckRoomForSong(pod.GetRootPath(), sourceFile))
-        return result;
     return pod.CopySongToPod(sourceFile, &name, cancel, recorded ? &record : nullptr);
 }
 

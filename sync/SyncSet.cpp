@@ -420,6 +420,12 @@ int SyncSet::RunPlayListsLocked(const CancelCallback& cancel) {
         ForEachSync([](ASync& sync) { sync.ResetLists(); }, true);
         return 0;
     }
+    for (const auto& sync : m_syncs) {
+        if (const int refused = sync->RefuseSignedPodChanges()) {
+            DisconnectAll();
+            return refused;
+        }
+    }
     if (const int refused = ShowPlayListActionList()) {
         const AString cancelled("User cancelled.");
         m_progress->SetPos(-1.0, &cancelled, &cancelled, &cancelled, m_syncs.front()->GetVerboseLog() != 0);

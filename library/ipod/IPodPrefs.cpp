@@ -3,6 +3,7 @@
 #include "foundation/AFile.h"
 #include "foundation/ErrorCodes.h"
 #include "foundation/RecordIO.h"
+#include "library/ipod/ITunesDB.h"
 #include "library/ipod/PodModelTable.h"
 #include "platform/files/NativeFiles.h"
 
@@ -32,7 +33,10 @@ bool IsOwnRegularFile(const AString& root, const AString& path) {
 
 // Opening for writing would make a missing file, and writing past its end would lengthen it: the file
 // must be there and hold `length` bytes.
+// An iPod with a signed database belongs to the program that signs it: none of its files is changed.
 int OpenForChange(const AString& root, uint64_t length, AFile& file) {
+    if (ITunesDB::IsSignedOn(root))
+        return kErrorSignedDatabase;
     const AString path = IPodPrefs::PathOf(root);
     if (!IsOwnRegularFile(root, path))
         return kErrorFileNotFound;

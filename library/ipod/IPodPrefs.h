@@ -17,7 +17,8 @@ public:
 
     // The file of the iPod at `root`.
     static AString PathOf(const AString& root);
-    // 0, or the code of the check, open, read or write that failed.
+    // 0, or the code of the check, open, read or write that failed (-15265 for a signed database: its
+    // iPod is left as it is).
     static int PrepareForSync(const AString& root, bool manageIPods, bool manageShuffles);
     // The id of the library the iPod belongs to (0: none, also without the file): 0, or the open or
     // read failure.
@@ -25,7 +26,7 @@ public:
     // Bit 0 of the automatic-update byte: 1 = the iPod updates itself (0 without the file). 0, or the
     // open or read failure.
     static int ReadAutoUpdate(const AString& root, uint32_t& flag);
-    // 0, -11160 without the file, -11166 for a file too short to hold the id, or the failing open or
-    // write.
+    // 0, -11160 without the file, -11166 for a file too short to hold the id, -15265 for a signed
+    // database, or the failing open or write.
     static int WriteLibraryId(const AString& root, uint64_t id);
 };

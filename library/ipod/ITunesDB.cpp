@@ -95,6 +95,11 @@ AString ITunesDB::DatabasePath(const AString& drive) {
     return DatabaseFolderFile(drive, "iTunesDB");
 }
 
+bool ITunesDB::IsSignedOn(const AString& drive) {
+    ITunesDB names;
+    return names.Read(drive, true) == 0 && names.GetRoot().IsSigned();
+}
+
 AString ITunesDB::ShuffleDatabasePath(const AString& drive) {
     return DatabaseFolderFile(drive, "iTunesSD");
 }

@@ -44,6 +44,9 @@ public:
     // The database file below a drive: drive/iPod_Control/iTunes/iTunesDB.
     static AString DatabasePath(const AString& drive);
     static AString ShuffleDatabasePath(const AString& drive);
+    // Whether the database below the drive is signed (read in names mode): nothing of its iPod is
+    // written then.
+    static bool IsSignedOn(const AString& drive);
 
     // Names mode: headers and playlist names (a tree that may not be saved). With isDrive, `path` is the
     // iPod's root (and becomes the drive), else the database file itself.

@@ -40,6 +40,9 @@ int PodLock::Acquire(const AString& driveRoot, std::shared_ptr<PodLock>& hold) {
     // A volume without a database is no iPod: nothing is made on it.
     if (!FileExists(ITunesDB::DatabasePath(driveRoot)))
         return 0;
+    // A signed database is never written here, so its iPod gets no lock file either.
+    if (ITunesDB::IsSignedOn(driveRoot))
+        return 0;
     const std::string path = LockFileOf(driveRoot);
     const std::lock_guard<std::mutex> guard(g_holdsMutex);
     if ((hold = g_holds[path].lock()))

@@ -19,8 +19,9 @@ public:
     PodLock& operator=(const PodLock&) = delete;
 
     // 0 with the hold of the iPod below `driveRoot` (this process's hold when it has one already), or
-    // -15266 when another process holds it. Where there is no database, no lock file can be made or
-    // opened (a read-only volume) or the file system keeps no locks, the hold is empty: 0 all the same.
+    // -15266 when another process holds it. Where there is no database or a signed one (never written),
+    // no lock file can be made or opened (a read-only volume) or the file system keeps no locks, the
+    // hold is empty: 0 all the same.
     static int Acquire(const AString& driveRoot, std::shared_ptr<PodLock>& hold);
 
 private:

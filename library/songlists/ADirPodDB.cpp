@@ -15,8 +15,10 @@
 #include "library/ipod/ITunesDBTrackList.h"
 #include "library/ipod/PodLock.h"
 #include "library/ipod/PodModelTable.h"
+#include "library/ipod/PodVolumes.h"
 #include "library/ipod/PodSongInfo.h"
 #include "library/songlists/AddFileSongInfo.h"
+#include "library/songlists/PodDatabaseRoom.h"
 #include "library/songlists/PodRemovedFiles.h"
 #include "library/tags/ID3.h"
 #include "platform/files/HiddenAttribute.h"
@@ -292,6 +294,10 @@ void ADirPodDB::ReadMusicFiles() {
 }
 
 int ADirPodDB::SaveDatabase() {
+    // No file of a signed iPod was replaced: a track that looks replaced was only measured otherwise by
+    // the program that signed it. Any other change still fails the save.
+    if (m_database->GetRoot().IsSigned())
+        m_namedTracks.clear();
     RefreshReplacedTracks();
     return WriteDatabase();
 }
@@ -373,7 +379,7 @@ AString ADirPodDB::GetPodName() const {
     AString name;
     if (m_database->GetPodName(name) == 0 && !name.IsEmpty())
         return name;
-    return m_podName;
+    return m_podName.IsEmpty() ? PodNameOf(*m_database, m_driveRoot) : m_podName;
 }
 
 AString& ADirPodDB::GetDescription(AString& out, uint32_t noPrefix) {
@@ -439,16 +445,30 @@ int ADirPodDB::ReadDirectory(const CancelCallback& callback, uint32_t) {
 int ADirPodDB::CheckChangeable() {
     if (!m_databaseRead)
         return kErrorNotReadForSave;
+    return RefuseSignedDatabase();
+}
+
+int ADirPodDB::RefuseSignedDatabase() {
     if (!m_database->GetRoot().IsSigned())
         return 0;
     if (!m_signedDatabaseTold) {
         m_signedDatabaseTold = true;
         PodModelInfo model;
         GetIPodModelInfo(m_driveRoot, model);
-        m_progress->LogError(kErrorSignedDatabase, AString("The signed database of the iPod model "),
-                             model.modelNumber + " is left as it was.");
+        // A model whose SysInfo names none is told by the iPod's name instead.
+        const AString which = model.modelNumber.IsEmpty()
+                                  ? AString("\"") + GetPodName() + "\" (model not named by the iPod)"
+                                  : AString("model ") + model.modelNumber;
+        m_progress->LogError(kErrorSignedDatabase, AString("The signed database of the iPod "),
+                             which + " is left as it was.");
     }
     return kErrorSignedDatabase;
+}
+
+int ADirPodDB::CheckRoomForSong(const AString& songFile) {
+    if (const int refused = CheckChangeable())
+        return refused;
+    return PodDatabaseRoom::CheckRoomForSong(m_driveRoot, songFile);
 }
 
 int ADirPodDB::Disconnect() {
@@ -473,7 +493,30 @@ int ADirPodDB::GetDuration(const AString& entry) {
 
 int ADirPodDB::AddFileToLibrary(const AString& file, AString& keptFile, const CancelCallback& callback) {
     keptFile = AString();
+    if (IsBelowMusicFolder(file))
+        return AdoptMusicFile(file, keptFile);
     return CopySongToPod(file, nullptr, callback, nullptr, &keptFile);
+}
+
+bool ADirPodDB::IsBelowMusicFolder(const AString& file) const {
+    return !m_rootPath.IsEmpty() && file.GetLength() > m_rootPath.GetLength() &&
+           file.Left(m_rootPath.GetLength()) == m_rootPath;
+}
+
+// A file the iPod holds already needs only a track: a copy would leave the song there twice.
+int ADirPodDB::AdoptMusicFile(const AString& file, AString& keptFile) {
+    if (const int refused = CheckChangeable())
+        return refused;
+    PodSongInfo song;
+    if (const int result = ReadSongFile(file, nullptr, nullptr, song))
+        return result;
+    if (const int result = CheckNotHeld(song))
+        return result;
+    if (const int result = AddTrackAt(song, file))
+        return result;
+    keptFile = file;
+    SaveBatchWhenDue();
+    return 0;
 }
 
 int ADirPodDB::SaveAddedFiles() {
@@ -483,16 +526,13 @@ int ADirPodDB::SaveAddedFiles() {
 int ADirPodDB::CopySongToPod(const AString& file, const AString* name, const CancelCallback& callback,
                              const SongFields* record, AString* copy) {
     // A volume without a database of its own is no iPod: nothing may be made on it.
-    if (const int refused = CheckChangeable())
+    if (const int refused = CheckRoomForSong(file))
         return refused;
     PodSongInfo song;
     if (const int result = ReadSongFile(file, name, record, song))
         return result;
-    if (const int result = m_database->AddTrack(song, nullptr, false)) {
-        if (result == kErrorDuplicate)
-            NoteHolderOf(song);
+    if (const int result = CheckNotHeld(song))
         return result;
-    }
     AString folder;
     uint32_t seed = 0;
     if (const int result = PrepareMusicFolder(song, folder, seed))
@@ -539,6 +579,13 @@ int ADirPodDB::ReadSongFile(const AString& file, const AString* name, const Song
     else if (name && !name->IsEmpty())
         song.displayName = *name;
     return 0;
+}
+
+int ADirPodDB::CheckNotHeld(const PodSongInfo& song) {
+    const int result = m_database->AddTrack(song, nullptr, false);
+    if (result == kErrorDuplicate)
+        NoteHolderOf(song);
+    return result;
 }
 
 void ADirPodDB::NoteHolderOf(const PodSongInfo& song) {
@@ -615,12 +662,17 @@ bool ADirPodDB::IsNameTaken(const AString& file) {
 }
 
 int ADirPodDB::AddCopiedTrack(PodSongInfo& song, const AString& target) {
-    song.path = target.Mid(m_driveRoot.GetLength());
-    ITunesDBTrack* track = nullptr;
-    if (const int result = m_database->AddTrack(song, &track, true)) {
+    const int result = AddTrackAt(song, target);
+    if (result != 0)
         DeleteFileLong(target, m_copyMode != 0);
+    return result;
+}
+
+int ADirPodDB::AddTrackAt(PodSongInfo& song, const AString& file) {
+    song.path = file.Mid(m_driveRoot.GetLength());
+    ITunesDBTrack* track = nullptr;
+    if (const int result = m_database->AddTrack(song, &track, true))
         return result;
-    }
     m_changed = true;
     if (m_trackFiles)
         m_trackFiles->insert(UpperCase(track->GetPath()));

@@ -82,7 +82,9 @@ public:
     int Disconnect() override;
     void GetMusicFolder(AString& out) override { out = m_driveRoot; }
     int AddSong(const AString& file, const CancelCallback& callback) override;
-    // A found file is copied onto the iPod as a new song (see CopySongToPod); the copy is kept.
+    // A found file below the music folder becomes a track where it lies (nothing copied or moved);
+    // one elsewhere is copied onto the iPod as a new song (see CopySongToPod). The database is saved
+    // in batches as for copies, and by SaveAddedFiles at the end.
     int AddFileToLibrary(const AString& file, AString& keptFile, const CancelCallback& callback) override;
     int SaveAddedFiles() override;
     int GetBitRate(const AString& entry) override;
@@ -102,6 +104,11 @@ public:
     // the path of the new file.
     int CopySongToPod(const AString& file, const AString* name, const CancelCallback& callback,
                       const SongFields* record = nullptr, AString* copy = nullptr);
+    // 0 when `songFile` may be written onto the iPod (a new song or a replaced one): -15171 or -15265 as
+    // for any change, -102394 when it would leave too little room to save the database.
+    int CheckRoomForSong(const AString& songFile);
+    // -15265 (logged once, naming the model) when the database read is signed, else 0.
+    int RefuseSignedDatabase();
     // Whether a copy refused since the database was read found the song in the entry's track: that
     // track is the song's only copy here, whatever its entry says.
     bool HoldsRefusedSong(const AString& entry) const;
@@ -134,11 +141,16 @@ private:
     int CheckChangeable();
     int ReadSongFile(const AString& file, const AString* name, const SongFields* record,
                      PodSongInfo& song) const;
+    int AdoptMusicFile(const AString& file, AString& keptFile);
+    bool IsBelowMusicFolder(const AString& file) const;
+    // 0, or -4 (the track that holds the song noted) when the iPod holds the song already.
+    int CheckNotHeld(const PodSongInfo& song);
     void NoteHolderOf(const PodSongInfo& song);
     int PrepareMusicFolder(const PodSongInfo& song, AString& folder, uint32_t& seed);
     AString FreeTargetFile(const AString& folder, uint32_t seed, const AString& extension);
     bool IsNameTaken(const AString& file);
     int AddCopiedTrack(PodSongInfo& song, const AString& target);
+    int AddTrackAt(PodSongInfo& song, const AString& file);
     // Saves the database when the copies since the last save make a batch; a failed save is logged and
     // tried again with the next batch and at the end.
     void SaveBatchWhenDue();

@@ -80,6 +80,7 @@ int ToolActionPerformer::Perform() {
         if (order[step]->checked && PerformRow(*order[step], step, count) == RowEnd::Stop)
             break;
     }
+    SaveAddedFiles();
     const AString end = EndText(m_result);
     m_source.GetProgress().PopRange(&end);
     return m_result;
@@ -99,7 +100,8 @@ ToolActionPerformer::RowEnd ToolActionPerformer::PerformRow(SongToolAction& row,
     if (rowEnded)
         return RowEnd::Go;
     progress.SetPos(position);
-    if (m_result == kErrorNoSpace)
+    // A file taken in where it lies needs no room of its own: the next one may still go in.
+    if (m_result == kErrorNoSpace && row.kind != kToolAddDisconnectedFiles)
         return RowEnd::Stop;
     if (m_result != 0) {
         if (!m_source.GetAskOnError())
@@ -142,8 +144,8 @@ int ToolActionPerformer::CarryOut(SongToolAction& row, bool& rowEnded) {
 }
 
 // A file the library will not take is no error: the user decides whether it goes. When the library
-// took a copy of its own, the found file goes, once the list's database that names the copy is on
-// disk; the very file the library now lists always stays.
+// took a copy of its own, the found file goes once the list's database that names the copy is on disk
+// (see SaveAddedFiles); the very file the library now lists always stays.
 int ToolActionPerformer::AddDisconnectedFile(const SongToolAction& row) {
     const AString& file = row.entry;
     AString musicFolder;
@@ -165,12 +167,29 @@ int ToolActionPerformer::AddDisconnectedFile(const SongToolAction& row) {
         HandleDamagedFile(file);
         return 0;
     }
-    if (const int saved = m_source.SaveAddedFiles())
-        return saved;
-    if (!IsSameFile(kept, file))
-        DeleteFoundFile(file);
-    LogRowLine(AString("Disconnected File Added: ") + file, true);
+    m_addedFiles.push_back({file, !IsSameFile(kept, file)});
     return 0;
+}
+
+// One save for all the files added, whatever ended the rows: what was added is kept. Only then is a
+// file said to be added; a failed save keeps every found file, and its code ends the run.
+void ToolActionPerformer::SaveAddedFiles() {
+    if (m_addedFiles.empty())
+        return;
+    const int saved = m_source.SaveAddedFiles();
+    if (saved != 0) {
+        AString description;
+        m_source.GetProgress().LogError(saved, AString("Failed saving the database of "),
+                                        m_source.GetDescription(description, 0));
+        if (m_result == 0 || m_result == kUserCancel)
+            m_result = saved;
+        return;
+    }
+    for (const AddedFile& added : m_addedFiles) {
+        if (added.copied)
+            DeleteFoundFile(added.file);
+        LogRowLine(AString("Disconnected File Added: ") + added.file, true);
+    }
 }
 
 // Only Yes and Yes to All delete the file; No, No to All and a box closed without an answer keep it.

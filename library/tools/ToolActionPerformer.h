@@ -5,6 +5,8 @@
 #include "foundation/AString.h"
 #include "foundation/CancelCallback.h"
 
+#include <vector>
+
 class ADirSong;
 struct SongToolAction;
 
@@ -24,6 +26,7 @@ private:
     RowEnd PerformRow(SongToolAction& row, int step, int count);
     int CarryOut(SongToolAction& row, bool& rowEnded);
     int AddDisconnectedFile(const SongToolAction& row);
+    void SaveAddedFiles();
     void HandleDamagedFile(const AString& file);
     int RemoveDuplicate(const SongToolAction& row);
     int DeleteSong(const SongToolAction& row);
@@ -36,4 +39,9 @@ private:
     int m_result = 0;
     int m_performed = 0;
     int m_damagedAnswer = 0; // the remembered Yes to All or No to All of the damaged-file question
+    struct AddedFile {
+        AString file;
+        bool copied; // the library took a copy: the found file goes once the copy is saved
+    };
+    std::vector<AddedFile> m_addedFiles;
 };

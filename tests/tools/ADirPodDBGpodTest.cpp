@@ -10,6 +10,7 @@
 #include "library/tools/HeadlessToolActionPresenter.h"
 #include "library/tools/LibraryTools.h"
 #include "library/songlists/TestSongFiles.h"
+#include "support/MountedTmpfs.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -155,12 +156,16 @@ protected:
     HeadlessToolActionPresenter presenter;
 };
 
-// Files in the iPod's music folders that no track names become songs by the iPod's own copy road; once
-// the tool says so, libgpod reads them as tracks with their files, and a second scan finds nothing.
-TEST_F(DisconnectedFilesOnPod, AddedFilesAreTracksOnDisk) {
+// Files in the iPod's music folders that no track names become tracks where they lie: nothing is
+// copied or moved, libgpod reads each track with its own file, and a second scan finds nothing.
+TEST_F(DisconnectedFilesOnPod, AddedFilesAreTracksWhereTheyLie) {
     ASSERT_TRUE(MakePodWithGpod(drive.Path(), "MA147", "Found"));
-    WriteSongFile(drive.File("iPod_Control/Music/F03/LOST.mp3"), MakeMp3(SongTags("Rock", "Artist", "Album", "Lost One")));
-    std::filesystem::copy_file(FixturePath("tags/mp4_timed.m4a"), drive.File("iPod_Control/Music/F05/GONE.m4a"));
+    const std::map<std::string, std::string> found = {
+        {"Lost One", drive.File("iPod_Control/Music/F03/LOST.mp3")},
+        {"Five Seconds", drive.File("iPod_Control/Music/F05/GONE.m4a")}};
+    WriteSongFile(found.at("Lost One"), MakeMp3(SongTags("Rock", "Artist", "Album", "Lost One")));
+    std::filesystem::copy_file(FixturePath("tags/mp4_timed.m4a"), found.at("Five Seconds"));
+    const size_t filesBefore = FileCount(drive.File("iPod_Control/Music"));
 
     AProgress progress;
     ADirPodDB list(&progress);
@@ -171,18 +176,42 @@ TEST_F(DisconnectedFilesOnPod, AddedFilesAreTracksOnDisk) {
     EXPECT_NE(std::string::npos, progress.PendingLog().ToUtf8().find("Disconnected File Added: "));
 
     const GpodView view = ReadWithGpod(drive.Path());
-    ASSERT_EQ(2u, view.files.size());
-    for (const char* title : {"Lost One", "Five Seconds"}) {
-        const std::string& file = view.files.at(title);
-        EXPECT_TRUE(file.starts_with(drive.File("iPod_Control/Music/F"))) << file;
-        EXPECT_TRUE(std::filesystem::exists(file)) << file;
-    }
+    EXPECT_EQ(found, view.files);
     EXPECT_EQ(5000, view.lengthsMs.at("Five Seconds"));
+    EXPECT_EQ(filesBefore, FileCount(drive.File("iPod_Control/Music")));
+    EXPECT_FALSE(std::filesystem::exists(drive.File("Removed Files")));
 
     ADirPodDB again(&progress);
     ASSERT_EQ(0, again.Open(&root, 0, nullptr));
     ASSERT_EQ(0, again.ScanDisconnectedFiles(1, nullptr, 1));
     EXPECT_EQ(1u, presenter.Shown().size());
+}
+
+// An iPod without room for one more copy still takes in every file it holds: none needs room of its
+// own, so no row stops the others.
+TEST_F(DisconnectedFilesOnPod, AFullIPodTakesInEveryFile) {
+    const std::string root = drive.File("small");
+    std::filesystem::create_directories(root);
+    MountedTmpfs volume(root, "2m");
+    if (!volume.IsMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root and a mount namespace of our own";
+    ASSERT_TRUE(MakePodWithGpod(root, "MA147", "Full"));
+    std::map<std::string, std::string> found;
+    for (const char* title : {"First", "Second", "Third"}) {
+        TestSongTags tags = SongTags("Rock", "Artist", "Album", title);
+        tags.audioFrames = 100;
+        found[title] = root + "/iPod_Control/Music/F0" + std::to_string(found.size()) + "/" + title + ".mp3";
+        WriteSongFile(found[title], MakeMp3(tags));
+    }
+    ASSERT_TRUE(MountedTmpfs::FillUpTo(root + "/filler", 128 * 1024));
+
+    AProgress progress;
+    ADirPodDB list(&progress);
+    const AString rootText(root);
+    ASSERT_EQ(0, list.Open(&rootText, 0, nullptr));
+    presenter.QueueAnswers({true});
+    ASSERT_EQ(0, list.ScanDisconnectedFiles(1, nullptr, 1)) << progress.PendingLog().ToUtf8();
+    EXPECT_EQ(found, ReadWithGpod(root).files) << progress.PendingLog().ToUtf8();
 }
 
 } // namespace

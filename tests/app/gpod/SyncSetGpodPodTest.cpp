@@ -8,6 +8,7 @@
 #include "MusicAppLibraryFile.h"
 #include "app/devices/DeviceSyncSet.h"
 #include "foundation/AProgress.h"
+#include "foundation/ErrorCodes.h"
 #include "harness/AppTestHome.h"
 #include "library/songlists/ADirPodDB.h"
 #include "support/AStringPrinting.h"
@@ -21,6 +22,7 @@
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -147,4 +149,65 @@ TEST_F(SyncSetGpodPod, TheFirstRunFillsTheIPodAndTheSecondFindsNothingToDo) {
     EXPECT_EQ(MusicFiles(), files);
     EXPECT_EQ(SongsLibgpodFinds(ReadWithGpod(pod)), expected);
     EXPECT_FALSE(fs::exists(pod + "/iPod_Control/iTunes/iTunesPrefs"));
+}
+
+namespace {
+
+// libgpod signs the database of this model, with a song of its own on the iPod.
+class SignedSyncSetGpodPod : public SyncSetGpodPod {
+protected:
+    void SetUp() override {
+        SyncSetGpodPod::SetUp();
+        fs::remove_all(pod);
+        fs::create_directories(pod);
+        ASSERT_TRUE(MakeSignedPodWithGpod(pod, "MB029", kPodName));
+        fs::create_directories(pod + "/iPod_Control/Music/F00");
+        fs::copy_file(songFiles[0], pod + "/iPod_Control/Music/F00/ONE.mp3");
+        ASSERT_TRUE(AddTrackWithGpod(pod, "Only On The iPod", ":iPod_Control:Music:F00:ONE.mp3"));
+    }
+
+    // Every file under iPod_Control with its bytes.
+    std::map<std::string, std::vector<uint8_t>> ControlFiles() const {
+        std::map<std::string, std::vector<uint8_t>> files;
+        for (const auto& item : fs::recursive_directory_iterator(pod + "/iPod_Control"))
+            if (item.is_regular_file())
+                files[item.path().string()] = ReadBytes(item.path().string());
+        return files;
+    }
+
+    size_t LogCount(const std::string& text) const {
+        const std::string log = progress.PendingLog().ToUtf8();
+        size_t count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+};
+
+} // namespace
+
+// A run that would write the iPod is refused before its actions are shown, told once with the model;
+// a run that only reads it goes on. No file under iPod_Control changes and none is added, lock included.
+TEST_F(SignedSyncSetGpodPod, RunsThatWouldWriteItAreRefusedBeforeTheirActions) {
+    const auto before = ControlFiles();
+    DeviceSyncSet syncSet(&progress, nullptr, AString::FromUtf8(home.DataFolder()));
+    syncSet.SetSeams(&presenter, nullptr);
+    const DeviceSyncSet::Device device = Pod();
+    QString message;
+    ASSERT_EQ(syncSet.LoadRecent(&device, kModeMake2Equal1, message), 0) << message.toStdString();
+    for (const int mode : {kModeMake2Equal1, kModeSync}) {
+        syncSet.ApplySetting(mode);
+        actionsShown = -1;
+        EXPECT_EQ(syncSet.Set().Run(CancelCallback()), kErrorSignedDatabase) << "mode " << mode;
+        EXPECT_EQ(actionsShown, -1) << "mode " << mode;
+        EXPECT_EQ(ControlFiles(), before) << "mode " << mode;
+    }
+    EXPECT_EQ(LogCount("The signed database of the iPod model B029 is left as it was."), 2u)
+        << progress.PendingLog().ToUtf8();
+    EXPECT_LE(LogCount("keeps a signed database"), 2u) << progress.PendingLog().ToUtf8();
+
+    syncSet.ApplySetting(kModeCopy2To1);
+    EXPECT_EQ(syncSet.Set().Run(CancelCallback()), 0) << progress.PendingLog().ToUtf8();
+    EXPECT_GT(actionsShown, 0);
+    EXPECT_EQ(ControlFiles(), before);
 }

@@ -81,3 +81,17 @@ TEST_F(PodVolumesTest, AnIPodKeepsItsBitWhileOtherVolumesComeAndGo) {
     setenv("ORVANTIS_EXTRA_VOLUMES", pod.c_str(), 1);
     EXPECT_EQ(PodBit(), bit) << "and went again";
 }
+
+// Older databases leave the main playlist without a title: such an iPod is listed under its volume's
+// name, and its song list goes by that name too.
+TEST_F(PodVolumesTest, AnIPodWhoseMainPlayListHasNoNameGoesByItsVolume) {
+    const Bytes untitled = Chunk("mhyp", 108, {{12, 0}, {16, 0}, {20, 1}}, {});
+    const Bytes list = PlayListList({untitled});
+    WriteBytes(pod + "/iPod_Control/iTunes/iTunesDB",
+               Database(12, {DataSet(1, TrackList({})), DataSet(3, list), DataSet(2, list)}));
+    const std::vector<PodVolume> pods = FindIPodVolumes();
+    ASSERT_EQ(pods.size(), 1u);
+    EXPECT_EQ(pods[0].name, AString("Traveller"));
+    PodVolume found;
+    EXPECT_TRUE(FindIPodVolume(AString("Traveller"), found));
+}

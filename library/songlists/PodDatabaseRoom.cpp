@@ -1,4 +1,4 @@
-#include "sync/PodDatabaseRoom.h"
+#include "library/songlists/PodDatabaseRoom.h"
 
 #include "foundation/ErrorCodes.h"
 #include "foundation/FileOps.h"
