@@ -8,10 +8,11 @@
 // (pugixml), reading the iPod's database (our reader) and asking the size and time of every file of both
 // sides, which the decisions compare. Goal: the plan within 3x the floor.
 //
-// Copying a library of 2,000 songs onto an empty iPod: the song sync's whole road, performed until the
-// database is written, against `cp` of the same files followed by `sync`, in the same run, for song files
-// of 256 KiB and of 1 MiB. Goal: within 1.5x. The sync flushes the volume and saves the database after
-// every 50 songs, which costs the same whatever the songs' size: small files make it weigh most.
+// Copying a library of 2,000 songs onto an iPod, empty or already holding 20,000 tracks: the song sync's
+// whole road, performed until the database is written, against `cp` of the same files followed by
+// `sync`, in the same run, for song files of 256 KiB and of 1 MiB. Goal: within 1.5x. The sync flushes
+// the volume and rewrites the whole database after each batch of copies: small files and a large
+// database make it weigh most.
 
 #include "FakePodDrive.h"
 #include "GeneratedLibrary.h"
@@ -263,7 +264,7 @@ void BM_PlanLibraryToPod20000(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanLibraryToPod20000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// ---- Copying 2,000 songs onto an empty iPod ----
+// ---- Copying 2,000 songs onto an iPod ----
 
 constexpr int kCopiedSongs = 2000;
 constexpr double kCopyGoalRatio = 1.5;
@@ -302,7 +303,7 @@ std::string SongFileBytes(const itunesapp::TrackRecord& track, size_t songBytes)
     return bytes;
 }
 
-// The library with a real song file for each song, and a place for an empty iPod and for `cp`.
+// The library with a real song file for each song, and a place for an iPod and for `cp`.
 class LibraryToCopy {
 public:
     explicit LibraryToCopy(size_t songBytes)
@@ -332,11 +333,12 @@ public:
     std::string PodRoot() const { return m_folder + "/pod"; }
     std::string CopyFolder() const { return m_folder + "/cp"; }
 
-    // An iPod with an empty database and manual-update preferences.
-    bool MakeEmptyPod() const {
+    // An iPod whose database holds `tracks` tracks of songs the library lacks, with manual-update
+    // preferences.
+    bool MakePod(int tracks) const {
         fs::remove_all(PodRoot());
         fs::create_directories(PodRoot() + "/iPod_Control/Music");
-        const bool written = benchpod::WriteDatabase(PodRoot(), 0);
+        const bool written = benchpod::WriteDatabase(PodRoot(), tracks);
         std::ofstream(PodRoot() + "/iPod_Control/iTunes/iTunesPrefs", std::ios::binary)
             << std::string(kPrefsSize, '\0');
         return written;
@@ -355,9 +357,10 @@ void SettleDisk() {
     RunCommand("sync");
 }
 
-// The argument is the size of each song file in KiB.
-void BM_CopyLibraryToEmptyPod2000(benchmark::State& state) {
+// The arguments are the size of each song file in KiB and the tracks the iPod holds before.
+void BM_CopyLibraryToPod2000(benchmark::State& state) {
     const LibraryToCopy library(static_cast<size_t>(state.range(0)) * 1024);
+    const int tracksBefore = static_cast<int>(state.range(1));
     SetLibraryPlayListName(AString(kLibraryPlayListName));
     setenv("XDG_MUSIC_DIR", library.MusicFolder().c_str(), 1);
     const AString libraryRoot(ADirTunes::kRootMarker);
@@ -365,9 +368,10 @@ void BM_CopyLibraryToEmptyPod2000(benchmark::State& state) {
     HeadlessActionPresenter confirming([](ASync&, const SyncActionTexts&) { return true; });
     double ours = 0;
     double peer = 0;
+    uint64_t databaseBytes = 0;
     bool ok = true;
     for (auto _ : state) {
-        ok = library.MakeEmptyPod() && ok;
+        ok = library.MakePod(tracksBefore) && ok;
         itunesapp::ITunesInstance::Install({});
         AProgress progress;
         ASyncLib sync(ADir::kTypeTunes, ADir::kTypePodDB, &progress);
@@ -380,7 +384,8 @@ void BM_CopyLibraryToEmptyPod2000(benchmark::State& state) {
             ok = sync.Sync(CancelCallback(), ASync::kBuildList1 | ASync::kBuildList2, false) == 0 && ok;
         });
         ITunesDB db;
-        ok = db.ReadLibrary(&podRoot, true, nullptr, nullptr) == 0 && db.GetSongCount() == kCopiedSongs && ok;
+        ok = db.ReadLibrary(&podRoot, true, nullptr, nullptr) == 0 && db.GetSongCount() == kCopiedSongs + tracksBefore && ok;
+        databaseBytes = GetFileSize64(ITunesDB::DatabasePath(podRoot));
 
         fs::remove_all(library.CopyFolder());
         SettleDisk();
@@ -396,12 +401,16 @@ void BM_CopyLibraryToEmptyPod2000(benchmark::State& state) {
     state.counters["sync_ms"] = 1e3 * ours / runs;
     state.counters["cp_and_sync_ms"] = 1e3 * peer / runs;
     state.counters["sync_per_cp"] = ours / peer;
+    state.counters["database_MB_after"] = static_cast<double>(databaseBytes) / 1e6;
     state.counters["goal_ratio"] = kCopyGoalRatio;
     state.counters["within_goal"] = ours / peer <= kCopyGoalRatio ? 1 : 0;
 }
-BENCHMARK(BM_CopyLibraryToEmptyPod2000)
-    ->Arg(256)
-    ->Arg(1024)
+BENCHMARK(BM_CopyLibraryToPod2000)
+    ->ArgNames({"song_KiB", "tracks_before"})
+    ->Args({256, 0})
+    ->Args({1024, 0})
+    ->Args({256, kSongs})
+    ->Args({1024, kSongs})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

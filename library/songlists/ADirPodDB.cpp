@@ -90,7 +90,7 @@ void ADirPodDB::NewDatabase() {
     m_changed = false;
     m_namedTracks.clear();
     m_refusedHolders.clear();
-    m_batchCopies = 0;
+    m_savePacing.Restart();
     m_trackFiles.reset();
 }
 
@@ -314,19 +314,16 @@ int ADirPodDB::WriteDatabase() {
     const int result = m_database->Save(nullptr);
     if (result == 0) {
         m_changed = false;
-        m_batchCopies = 0;
+        m_savePacing.Restart();
     }
     return result;
 }
 
-void ADirPodDB::SaveBatchWhenDue() {
-    const auto now = std::chrono::steady_clock::now();
-    if (m_batchCopies++ == 0)
-        m_batchStart = now;
-    if (m_batchCopies < kSaveBatchSongs && now - m_batchStart < kSaveBatchTime)
+void ADirPodDB::SaveBatchWhenDue(uint64_t bytes) {
+    const uint64_t databaseBytes = GetFileSize64(ITunesDB::DatabasePath(m_driveRoot));
+    if (!m_savePacing.CopyEndsBatch(bytes, databaseBytes, PodSavePacing::Clock::now()))
         return;
     const int result = WriteDatabase();
-    m_batchCopies = 0;
     if (result != 0) {
         AString description;
         m_progress->LogError(result, AString("Failed saving the database of "),
@@ -515,7 +512,8 @@ int ADirPodDB::AdoptMusicFile(const AString& file, AString& keptFile) {
     if (const int result = AddTrackAt(song, file))
         return result;
     keptFile = file;
-    SaveBatchWhenDue();
+    // Nothing was copied: only the song count and the time end a batch of these.
+    SaveBatchWhenDue(0);
     return 0;
 }
 
@@ -547,7 +545,7 @@ int ADirPodDB::CopySongToPod(const AString& file, const AString* name, const Can
         return result;
     if (copy)
         *copy = target;
-    SaveBatchWhenDue();
+    SaveBatchWhenDue(song.fileSize);
     return 0;
 }
 

@@ -7,8 +7,8 @@
 // leaves at most one batch of copied files that no track names.
 
 #include "library/songlists/ADirSong.h"
+#include "library/songlists/PodSavePacing.h"
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,9 +35,6 @@ public:
     static constexpr int kMaxMusicFolders = 100;
     static constexpr int kUnknownModelMusicFolders = 20;
     static constexpr int kFileNameLetters = 4;
-    // A batch of copies ends with this many songs, or this long after its first copy.
-    static constexpr int kSaveBatchSongs = 50;
-    static constexpr std::chrono::seconds kSaveBatchTime{30};
 
     explicit ADirPodDB(AProgress* progress = nullptr);
     ~ADirPodDB() override;
@@ -151,9 +148,9 @@ private:
     bool IsNameTaken(const AString& file);
     int AddCopiedTrack(PodSongInfo& song, const AString& target);
     int AddTrackAt(PodSongInfo& song, const AString& file);
-    // Saves the database when the copies since the last save make a batch; a failed save is logged and
-    // tried again with the next batch and at the end.
-    void SaveBatchWhenDue();
+    // Saves the database when the copies since the last save make a batch (`bytes`: this copy's); a
+    // failed save is logged and tried again with the next batch and at the end.
+    void SaveBatchWhenDue(uint64_t bytes);
     // The volume flushed, then the database written when it changed. The tracks of replaced files are
     // refreshed only at the end of a run: a batch may come before their replacement.
     int WriteDatabase();
@@ -178,9 +175,8 @@ private:
     std::unordered_set<uint64_t> m_namedTracks;
     // Tracks that hold a song whose copy was refused as a duplicate.
     std::unordered_set<uint64_t> m_refusedHolders;
-    int m_batchCopies = 0;
+    PodSavePacing m_savePacing;
     int m_musicFolderCount = kUnknownModelMusicFolders;
-    std::chrono::steady_clock::time_point m_batchStart;
     // The files the database's tracks name (upper case), gathered when the first copy needs them.
     std::optional<std::unordered_set<std::u16string>> m_trackFiles;
 };

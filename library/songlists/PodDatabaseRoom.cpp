@@ -3,12 +3,12 @@
 #include "foundation/ErrorCodes.h"
 #include "foundation/FileOps.h"
 #include "library/ipod/ITunesDB.h"
-#include "library/songlists/ADirPodDB.h"
+#include "library/songlists/PodSavePacing.h"
 
 uint64_t PodDatabaseRoom::NeededForSave(const AString& driveRoot) {
     const uint64_t files = GetFileSize64(ITunesDB::DatabasePath(driveRoot)) +
                            GetFileSize64(ITunesDB::ShuffleDatabasePath(driveRoot));
-    return 2 * files + ADirPodDB::kSaveBatchSongs * kBytesPerTrack + kBlockMargin;
+    return 2 * files + PodSavePacing::kMaxSongs * kBytesPerTrack + kBlockMargin;
 }
 
 int PodDatabaseRoom::CheckRoomForSong(const AString& driveRoot, const AString& songFile) {

@@ -5,6 +5,7 @@
 // finds.
 
 #include "library/songlists/ADirPodDB.h"
+#include "library/songlists/PodSavePacing.h"
 #include "library/songlists/TestSongFiles.h"
 #include "support/AStringPrinting.h"
 #include "sync/LibraryPodFixture.h"
@@ -178,7 +179,7 @@ TEST_F(KilledCopy, EveryRunAfterAKillLeavesEachSongOnceAndTheScanFindsWhatKilled
         const ChildEnd end = CopyInChild(copies, 0);
         ASSERT_TRUE(end.Killed()) << "run " << i << " to be killed after " << copies << " copies "
                                   << end.Describe();
-        EXPECT_LE(Orphans() - orphansBefore, static_cast<size_t>(ADirPodDB::kSaveBatchSongs)) << "run " << i;
+        EXPECT_LE(Orphans() - orphansBefore, static_cast<size_t>(PodSavePacing::kMaxSongs)) << "run " << i;
     }
     const ChildEnd last = CopyInChild(0, 0);
     ASSERT_TRUE(last.Finished()) << last.Describe();
@@ -214,14 +215,14 @@ TEST_F(KilledCopy, KilledAtRandomMomentsEachRunOrphansAtMostOneBatchAndTheLastLe
         const ChildEnd end = CopyInChild(0, seen);
         ASSERT_TRUE(end.Killed() || end.Finished()) << "run " << i << " " << end.Describe();
         killed += end.Killed() ? 1 : 0;
-        EXPECT_LE(Orphans() - orphansBefore, static_cast<size_t>(ADirPodDB::kSaveBatchSongs))
+        EXPECT_LE(Orphans() - orphansBefore, static_cast<size_t>(PodSavePacing::kMaxSongs))
             << "run " << i << " " << end.Describe();
     }
     EXPECT_GT(killed, 0);
     const ChildEnd last = CopyInChild(0, 0);
     ASSERT_TRUE(last.Finished()) << last.Describe();
     ExpectEverySongOnce();
-    EXPECT_LE(Orphans(), static_cast<size_t>(killed * ADirPodDB::kSaveBatchSongs));
+    EXPECT_LE(Orphans(), static_cast<size_t>(killed * PodSavePacing::kMaxSongs));
     // Left by the copy a kill cut short; the next write of that song in its folder sweeps it.
     EXPECT_EQ(TemporariesBelow(PodRoot()), std::vector<std::string>());
     EXPECT_EQ(TemporariesBelow(dir.Path()), std::vector<std::string>());

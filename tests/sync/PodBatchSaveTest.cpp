@@ -1,8 +1,9 @@
 // A long copy of the library onto an iPod saves the iPod's database after every batch of copies, not
-// only at the end; a cancelled run saves what it copied.
+// only at the end; a cancelled run saves what it copied. The songs are large enough for their bytes to
+// end a batch on an iPod whose database is small.
 
 #include "foundation/ErrorCodes.h"
-#include "library/songlists/ADirPodDB.h"
+#include "library/songlists/PodSavePacing.h"
 #include "library/songlists/TestSongFiles.h"
 #include "support/AStringPrinting.h"
 #include "sync/LibraryPodFixture.h"
@@ -12,8 +13,10 @@
 
 namespace {
 
-constexpr int kSongs = ADirPodDB::kSaveBatchSongs + 10;
-constexpr int kCancelAfter = ADirPodDB::kSaveBatchSongs + 5;
+constexpr size_t kSongBytes = 4 * 1024 * 1024;
+constexpr int kSongsPerBatch = static_cast<int>(PodSavePacing::kMinBatchBytes / kSongBytes);
+constexpr int kSongs = kSongsPerBatch + 10;
+constexpr int kCancelAfter = kSongsPerBatch + 5;
 
 class PodBatchSave : public LibraryPodFixture {
 protected:
@@ -22,7 +25,9 @@ protected:
         for (int i = 0; i < kSongs; ++i) {
             const std::string title = "Song " + std::to_string(i);
             const std::string path = dir.File("songs/" + title + ".mp3");
-            WriteSongFile(path, MakeMp3(SongTags("Pop", "Artist", "Album", title.c_str(), "1")));
+            std::vector<uint8_t> bytes = MakeMp3(SongTags("Pop", "Artist", "Album", title.c_str(), "1"));
+            bytes.resize(kSongBytes);
+            WriteSongFile(path, bytes);
             paths.push_back(path);
         }
         AddToLibrary(paths);
@@ -51,7 +56,7 @@ TEST_F(PodBatchSave, TheDatabaseOnTheIPodNamesEachFullBatchWhileTheRunGoesOnAndA
     };
     auto sync = MakeSync(kDirection1To2, 0);
     EXPECT_EQ(Run(*sync, cancel), kUserCancel);
-    EXPECT_EQ(savedWhileRunning, static_cast<size_t>(ADirPodDB::kSaveBatchSongs));
+    EXPECT_EQ(savedWhileRunning, static_cast<size_t>(kSongsPerBatch));
     EXPECT_EQ(TracksOnPod().size(), static_cast<size_t>(kCancelAfter));
     EXPECT_EQ(FilesInPodMusic().size(), static_cast<size_t>(kCancelAfter));
 
