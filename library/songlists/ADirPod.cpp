@@ -8,6 +8,7 @@
 #include "library/itunes/ReadTunesPrefs.h"
 #include "library/songlists/ADirPodDB.h"
 #include "library/songlists/PodRemovedFiles.h"
+#include "platform/files/PathSeparator.h"
 
 namespace {
 
@@ -58,11 +59,15 @@ ITunes* ADirPod::ClientForChanges() const {
 
 // --- Finding the iPod ---
 
+// A song sync ends every root with a separator, which is no part of the name.
 AString ADirPod::PodNameOfRoot() const {
     const AString marker(kRootMarker);
-    if (m_rootPath.Left(marker.GetLength()) != marker || m_rootPath.GetLength() <= marker.GetLength())
+    AString root = m_rootPath;
+    if (!root.IsEmpty() && root.GetAt(root.GetLength() - 1) == kPathSeparator)
+        root = root.Left(root.GetLength() - 1);
+    if (root.Left(marker.GetLength()) != marker || root.GetLength() <= marker.GetLength())
         return AString();
-    return m_rootPath.Mid(marker.GetLength(), m_rootPath.GetLength() - marker.GetLength() - 1);
+    return root.Mid(marker.GetLength(), root.GetLength() - marker.GetLength() - 1);
 }
 
 AString ADirPod::GetPodNameFromRoot() const {

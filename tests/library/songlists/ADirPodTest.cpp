@@ -278,6 +278,11 @@ TEST_F(ADirPodTest, SettingTheRootFindsTheIPodsIdentifierAndDrive) {
     list.SetRootPath(ADirPod::RootOf(AString("Other iPod")));
     EXPECT_EQ(identifier, list.GetPodID());
     EXPECT_EQ("Other iPod", list.GetPodNameFromRoot());
+    // A song sync ends the root with a separator: the same iPod is found.
+    list.SetRootPath(ADirPod::RootOf(AString(kPodName)).WithTrailingSeparator());
+    AString musicFolder;
+    list.GetMusicFolder(musicFolder);
+    EXPECT_EQ(AString(Drive()), musicFolder);
 }
 
 // A volume without an iPod database is no iPod: nothing is made on it, its preferences included.
