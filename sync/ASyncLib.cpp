@@ -10,6 +10,7 @@
 #include "foundation/RecordIO.h"
 #include "library/entries/EntryText.h"
 #include "library/ipod/IPodPrefs.h"
+#include "library/ipod/ITunesDB.h"
 #include "library/itunes/LibraryPersistentId.h"
 #include "library/songlists/ADirPodDB.h"
 #include "library/songlists/ADirSongDir.h"
@@ -444,6 +445,10 @@ int ASyncLib::CheckPodMarriages(bool tell) {
 int ASyncLib::CheckPodMarriage(ADirSong& pod, bool tell) {
     AString podRoot;
     pod.GetMusicFolder(podRoot);
+    // A signed iPod is never written: a run that would write it is refused once its actions are known,
+    // so no divorce is asked for that could not be made.
+    if (ITunesDB::IsSignedOn(podRoot))
+        return 0;
     uint64_t podLibrary = 0;
     if (const int result = ReadPodLibraryID(podRoot, podLibrary))
         return TellFailure(result, tell, PrefsUnreadableText(podRoot));
@@ -851,6 +856,10 @@ int ASyncLib::RunProcess(const CancelCallback& cancel, uint32_t steps) {
         GetProgress().Message(AString("Nothing to Add!"), true);
         DisconnectLists();
         return 0;
+    }
+    if (const int refused = RefuseSignedPodChanges()) {
+        DisconnectLists();
+        return refused;
     }
     if (const int refused = ConfirmAddList()) {
         const AString cancelled("User cancelled.");

@@ -1,6 +1,6 @@
 #include "sync/SignedPodRefusal.h"
 
-#include "library/songlists/ADirPodDB.h"
+#include "library/songlists/SignedPodNotice.h"
 #include "sync/SyncAction.h"
 
 int SignedPodRefusal::Check(const std::vector<std::unique_ptr<SyncAction>>& actions,
@@ -9,10 +9,8 @@ int SignedPodRefusal::Check(const std::vector<std::unique_ptr<SyncAction>>& acti
         // An undecided pair does nothing when performed.
         if (!action->enabled || action->code == kActionUndefined || action->code == kActionNone)
             continue;
-        if (auto* pod = dynamic_cast<ADirPodDB*>(changedList(*action))) {
-            if (const int refused = pod->RefuseSignedDatabase())
-                return refused;
-        }
+        if (const int refused = SignedPodNotice::RefuseChangesOf(changedList(*action)))
+            return refused;
     }
     return 0;
 }

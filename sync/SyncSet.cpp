@@ -420,11 +420,9 @@ int SyncSet::RunPlayListsLocked(const CancelCallback& cancel) {
         ForEachSync([](ASync& sync) { sync.ResetLists(); }, true);
         return 0;
     }
-    for (const auto& sync : m_syncs) {
-        if (const int refused = sync->RefuseSignedPodChanges()) {
-            DisconnectAll();
-            return refused;
-        }
+    if (const int refused = RefuseSignedPodChanges()) {
+        DisconnectAll();
+        return refused;
     }
     if (const int refused = ShowPlayListActionList()) {
         const AString cancelled("User cancelled.");
@@ -589,6 +587,17 @@ int SyncSet::StopRun() {
     m_progress->Finish(&stopped, true, true);
     DisconnectAll();
     return kUserCancel;
+}
+
+// The playlists' own actions first: a playlist made or deleted on a signed iPod is refused as a song is.
+int SyncSet::RefuseSignedPodChanges() const {
+    if (const int refused = m_playListSync->RefuseSignedPodChanges())
+        return refused;
+    for (const auto& sync : m_syncs) {
+        if (const int refused = sync->RefuseSignedPodChanges())
+            return refused;
+    }
+    return 0;
 }
 
 bool SyncSet::AnySyncHasActions() const {

@@ -109,6 +109,8 @@ private:
     int PrepareSongSyncs(const CancelCallback& cancel);
     int PrepareSongSync(int index, const CancelCallback& cancel);
     bool AnySyncHasActions() const;
+    // 0, or -15265 (told once) when a playlist or song action would change an iPod whose database is signed.
+    int RefuseSignedPodChanges() const;
     int ShowPlayListActionList();
     int PerformRun(const CancelCallback& cancel);
     int PerformPlayListActions(const CancelCallback& cancel);

@@ -1,10 +1,13 @@
 #include "app/commands/ShuffleLink.h"
 
 #include "app/state/AppErrorCodes.h"
+#include "foundation/ErrorCodes.h"
 #include "foundation/ErrorTexts.h"
 #include "foundation/ProgressUserInterface.h"
 #include "library/ipod/IPodPrefs.h"
+#include "library/ipod/ITunesDB.h"
 #include "library/itunes/LibraryPersistentId.h"
+#include "library/songlists/SignedPodNotice.h"
 
 #include <cstdint>
 
@@ -31,6 +34,12 @@ void ShuffleLink::Run(const ShuffleLinkChoice& choice, ProgressUserInterface& us
         return;
     if (!choice.isPodDatabase) {
         user.ShowMessage(AString(kCannotLink));
+        return;
+    }
+    // The link would write the iPod, which a signed database forbids: nothing is asked that cannot be done.
+    if (ITunesDB::IsSignedOn(choice.podRoot)) {
+        user.ShowMessage(ResultText(kErrorSignedDatabase) + "\n" +
+                         SignedPodNotice::Text(choice.podRoot, choice.podName));
         return;
     }
     if (AskYesNo(user, Question(choice.podName)))

@@ -2,12 +2,15 @@
 
 #include "foundation/ErrorCodes.h"
 #include "library/ipod/IPod.h"
+#include "library/ipod/ITunesDB.h"
+#include "library/ipod/ITunesDBHeader.h"
 #include "library/ipod/PodVolumes.h"
 #include "library/itunes/ITunesSong.h"
 #include "library/itunes/ProgressRange.h"
 #include "library/itunes/ReadTunesPrefs.h"
 #include "library/songlists/ADirPodDB.h"
 #include "library/songlists/PodRemovedFiles.h"
+#include "library/songlists/SignedPodNotice.h"
 #include "platform/files/PathSeparator.h"
 
 namespace {
@@ -139,6 +142,7 @@ int ADirPod::Open(const AString* path, uint32_t, const CancelCallback& callback)
 // A playlist name that the iPod does not have is an error: an empty list would make a sync delete the
 // songs on the other side.
 int ADirPod::ReadDirectory(const CancelCallback& callback, uint32_t) {
+    m_signedDatabaseTold = false;
     DropClient();
     m_client = NewClient();
     if (const int result = m_client->Connect())
@@ -185,7 +189,10 @@ void ADirPod::SetPodID(const AString& id) {
 
 // --- Songs ---
 
+// The file would go before the application is asked to forget its song, which it cannot on a signed iPod.
 int ADirPod::DeleteFile(const AString& entry, uint32_t byID, uint32_t skip) {
+    if (const int refused = RefuseSignedDatabase())
+        return refused;
     return DeleteEntrySong(entry, byID, skip, true, false);
 }
 
@@ -208,6 +215,14 @@ int ADirPod::AddFileToLibrary(const AString& file, AString& keptFile, const Canc
     const int result = AddTrack(file, nullptr, false, song);
     keptFile = song ? song->GetPath() : AString();
     return result;
+}
+
+int ADirPod::RefuseSignedDatabase() {
+    const IPod* pod = GetPod();
+    const ITunesDB* database = pod ? pod->GetPodDB() : nullptr;
+    if (!database || !database->GetRoot().IsSigned())
+        return 0;
+    return SignedPodNotice::Refuse(*m_progress, pod->GetDrive(), PodNameOfRoot(), m_signedDatabaseTold);
 }
 
 // --- Describing the iPod ---

@@ -64,6 +64,8 @@ public:
     // and to the second playlist (-102396 when only that failed). The iPod keeps its own play data.
     int AddTrackFile(const AString& path, const AString* key);
     IPod* GetPod() const;
+    // -15265 (logged once, naming the model) when the iPod's own database, as read, is signed; else 0.
+    int RefuseSignedDatabase();
 
 protected:
     std::unique_ptr<ITunes> NewClient() const override;
@@ -82,4 +84,5 @@ private:
     void FixRemovedFilesFolder();
 
     AString m_podId;
+    bool m_signedDatabaseTold = false; // since the list was last read
 };

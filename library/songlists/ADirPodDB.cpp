@@ -20,6 +20,7 @@
 #include "library/songlists/AddFileSongInfo.h"
 #include "library/songlists/PodDatabaseRoom.h"
 #include "library/songlists/PodRemovedFiles.h"
+#include "library/songlists/SignedPodNotice.h"
 #include "library/tags/ID3.h"
 #include "platform/files/HiddenAttribute.h"
 #include "platform/files/NativeFiles.h"
@@ -448,18 +449,7 @@ int ADirPodDB::CheckChangeable() {
 int ADirPodDB::RefuseSignedDatabase() {
     if (!m_database->GetRoot().IsSigned())
         return 0;
-    if (!m_signedDatabaseTold) {
-        m_signedDatabaseTold = true;
-        PodModelInfo model;
-        GetIPodModelInfo(m_driveRoot, model);
-        // A model whose SysInfo names none is told by the iPod's name instead.
-        const AString which = model.modelNumber.IsEmpty()
-                                  ? AString("\"") + GetPodName() + "\" (model not named by the iPod)"
-                                  : AString("model ") + model.modelNumber;
-        m_progress->LogError(kErrorSignedDatabase, AString("The signed database of the iPod "),
-                             which + " is left as it was.");
-    }
-    return kErrorSignedDatabase;
+    return SignedPodNotice::Refuse(*m_progress, m_driveRoot, GetPodName(), m_signedDatabaseTold);
 }
 
 int ADirPodDB::CheckRoomForSong(const AString& songFile) {

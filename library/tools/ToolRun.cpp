@@ -4,6 +4,7 @@
 #include "foundation/ErrorCodes.h"
 #include "foundation/ErrorTexts.h"
 #include "library/songlists/ADirSong.h"
+#include "library/songlists/SignedPodNotice.h"
 #include "library/tools/ToolActionPerformer.h"
 #include "library/tools/ToolScan.h"
 
@@ -42,6 +43,9 @@ int ToolRun::ScanAndConfirm(ToolScan& scan) {
         Progress().Message(AString(m_tool.nothingFound), true);
         return 0;
     }
+    // Every tool's rows change its list: on an iPod with a signed database none could be performed.
+    if (const int refused = SignedPodNotice::RefuseChangesOf(&m_source))
+        return refused;
     return ConfirmAndPerform();
 }
 

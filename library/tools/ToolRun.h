@@ -27,8 +27,8 @@ class ToolRun {
 public:
     ToolRun(ADirSong& source, const ToolDescription& tool, const CancelCallback& callback, uint32_t verbose);
 
-    // The whole tool: -102390 when the list is busy, else what the scan, the confirmation or the
-    // performing ended with.
+    // The whole tool: -102390 when the list is busy, -15265 (told once) when it found rows on an iPod
+    // whose database is signed, else what the scan, the confirmation or the performing ended with.
     int Run(ToolScan& scan);
 
     ADirSong& Source() { return m_source; }

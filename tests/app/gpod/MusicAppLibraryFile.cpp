@@ -49,7 +49,8 @@ std::string PlaceTaggedSong(const std::string& folder, const std::string& fixtur
     return path;
 }
 
-void WriteMusicAppLibraryFile(const std::string& itunesFolder, const std::vector<MusicAppSong>& songs) {
+void WriteMusicAppLibraryFile(const std::string& itunesFolder, const std::vector<MusicAppSong>& songs,
+                              const std::map<std::string, std::vector<size_t>>& playLists) {
     fs::create_directories(itunesFolder + "/iTunes Music");
     std::ofstream xml(itunesFolder + "/iTunes Music Library.xml");
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -78,5 +79,18 @@ void WriteMusicAppLibraryFile(const std::string& itunesFolder, const std::vector
     for (size_t i = 0; i < songs.size(); ++i)
         xml << "\t\t\t\t<dict>\n\t\t\t\t\t<key>Track ID</key><integer>" << 100 + i
             << "</integer>\n\t\t\t\t</dict>\n";
-    xml << "\t\t\t</array>\n\t\t</dict>\n\t</array>\n</dict>\n</plist>\n";
+    xml << "\t\t\t</array>\n\t\t</dict>\n";
+    int id = 301;
+    for (const auto& [name, items] : playLists) {
+        xml << "\t\t<dict>\n\t\t\t<key>Name</key><string>" << XmlText(name) << "</string>\n"
+            << "\t\t\t<key>Playlist ID</key><integer>" << id << "</integer>\n"
+            << "\t\t\t<key>Playlist Persistent ID</key><string>5A1E0C2B3D4F0" << id << "</string>\n"
+            << "\t\t\t<key>All Items</key><true/>\n\t\t\t<key>Playlist Items</key>\n\t\t\t<array>\n";
+        for (const size_t item : items)
+            xml << "\t\t\t\t<dict>\n\t\t\t\t\t<key>Track ID</key><integer>" << 100 + item
+                << "</integer>\n\t\t\t\t</dict>\n";
+        xml << "\t\t\t</array>\n\t\t</dict>\n";
+        ++id;
+    }
+    xml << "\t</array>\n</dict>\n</plist>\n";
 }

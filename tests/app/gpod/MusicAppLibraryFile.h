@@ -1,7 +1,10 @@
 #pragma once
 // "iTunes Music Library.xml" in the layout the music application writes: every key on a line of its
-// own, the tracks by id, the library playlist with every track. The song files are the caller's.
+// own, the tracks by id, the library playlist with every track, user playlists. The song files are the
+// caller's.
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,5 +21,7 @@ struct MusicAppSong {
 // Copies a song file tagged by an outside tool (tests/fixtures/tags) into the folder; its path.
 std::string PlaceTaggedSong(const std::string& folder, const std::string& fixture);
 
-// Writes the file into `itunesFolder`, with "iTunes Music" beside it as the music folder.
-void WriteMusicAppLibraryFile(const std::string& itunesFolder, const std::vector<MusicAppSong>& songs);
+// Writes the file into `itunesFolder`, with "iTunes Music" beside it as the music folder, and user
+// playlists by name holding the songs of those indexes.
+void WriteMusicAppLibraryFile(const std::string& itunesFolder, const std::vector<MusicAppSong>& songs,
+                              const std::map<std::string, std::vector<size_t>>& playLists = {});

@@ -6,21 +6,34 @@
 
 #include "GpodView.h"
 #include "MusicAppLibraryFile.h"
+#include "app/commands/AddSongFilesRun.h"
+#include "app/commands/ShuffleLink.h"
+#include "app/commands/SongFileDialog.h"
+#include "app/commands/ToolCommands.h"
 #include "app/devices/DeviceSyncSet.h"
 #include "foundation/AProgress.h"
 #include "foundation/ErrorCodes.h"
 #include "harness/AppTestHome.h"
+#include "library/ipod/IPodPrefs.h"
 #include "library/songlists/ADirPodDB.h"
+#include "library/songlists/ADirSong.h"
+#include "library/tools/HeadlessToolActionPresenter.h"
+#include "library/tools/LibraryTools.h"
 #include "support/AStringPrinting.h"
 #include "support/RecordingUserInterface.h"
 #include "support/ScopedTimeZone.h"
+#include "support/TempDir.h"
 #include "sync/ASync.h"
+#include "sync/ASyncLib.h"
 #include "sync/HeadlessActionPresenter.h"
 #include "sync/SyncModeTables.h"
 
 #include <QString>
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <gpod/itdb.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -62,14 +75,18 @@ protected:
         home.MountVolume(pod);
     }
 
-    void WriteLibraryFile() const {
+    std::vector<MusicAppSong> LibrarySongs() const {
         std::vector<MusicAppSong> songs;
         for (size_t i = 0; i < songFiles.size(); ++i) {
             const LibrarySong& song = kSongs[i];
             songs.push_back({songFiles[i], song.name, song.artist, song.album, "Library Genre", song.kind,
                              song.trackNumber});
         }
-        WriteMusicAppLibraryFile(home.Folder().File("XDG_MUSIC_DIR/iTunes"), songs);
+        return songs;
+    }
+
+    void WriteLibraryFile(const std::map<std::string, std::vector<size_t>>& playLists = {}) const {
+        WriteMusicAppLibraryFile(home.Folder().File("XDG_MUSIC_DIR/iTunes"), LibrarySongs(), playLists);
     }
 
     // The chooser's entry for the iPod, named by its identifier as the program names it.
@@ -153,61 +170,271 @@ TEST_F(SyncSetGpodPod, TheFirstRunFillsTheIPodAndTheSecondFindsNothingToDo) {
 
 namespace {
 
-// libgpod signs the database of this model, with a song of its own on the iPod.
+constexpr const char* kSignedMessage = "The signed database of the iPod model B029 is left as it was.";
+constexpr int kYesToAll = 2;
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Every file of the iPod's volume with its bytes.
+std::map<std::string, std::vector<uint8_t>> PodFiles(const std::string& pod) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& item : fs::recursive_directory_iterator(pod))
+        if (item.is_regular_file())
+            files[item.path().string()] = ReadBytes(item.path().string());
+    return files;
+}
+
+// Adds a track to the iPod as libgpod does (signing the database); `file` below the mount point, and
+// written first from `bytes` unless empty.
+void AddSignedTrack(const std::string& pod, const MusicAppSong& song, const std::string& file,
+                    const std::vector<uint8_t>& bytes) {
+    if (!bytes.empty()) {
+        fs::create_directories(fs::path(pod + "/" + file).parent_path());
+        WriteBytes(pod + "/" + file, bytes);
+    }
+    GError* error = nullptr;
+    Itdb_iTunesDB* db = itdb_parse(pod.c_str(), &error);
+    ASSERT_NE(db, nullptr) << (error ? error->message : "");
+    Itdb_Track* track = itdb_track_new();
+    track->title = g_strdup(song.name.c_str());
+    track->artist = g_strdup(song.artist.c_str());
+    track->album = g_strdup(song.album.c_str());
+    track->genre = g_strdup(song.genre.c_str());
+    track->size = static_cast<guint32>(bytes.size());
+    track->track_nr = song.trackNumber;
+    std::string location = ":" + file;
+    std::replace(location.begin(), location.end(), '/', ':');
+    track->ipod_path = g_strdup(location.c_str());
+    itdb_track_add(db, track, -1);
+    itdb_playlist_add_track(itdb_playlist_mpl(db), track, -1);
+    EXPECT_TRUE(itdb_write(db, &error)) << (error ? error->message : "");
+    g_clear_error(&error);
+    itdb_free(db);
+}
+
+// libgpod signs the database of this model. The iPod holds what gives every writing run and tool
+// something to do: a song the library lacks (twice, as duplicates), a library song whose file differs
+// (a replace), a track whose file is gone (an orphan), a purchase of an account not the user's, a file
+// no track names (disconnected), and prefs that name another library.
 class SignedSyncSetGpodPod : public SyncSetGpodPod {
+protected:
+    void SetUp() override {
+        SyncSetGpodPod::SetUp();
+        LibraryTools::Install();
+        ADirSong::SetToolActionPresenter(&toolPresenter);
+        fs::remove_all(pod);
+        fs::create_directories(pod);
+        ASSERT_TRUE(MakeSignedPodWithGpod(pod, "MB029", kPodName));
+        const MusicAppSong only{"", "Only On The iPod", "Artist", "Album", "Rock", "", 0};
+        AddSignedTrack(pod, only, "iPod_Control/Music/F00/ONE.mp3", ReadBytes(songFiles[0]));
+        AddSignedTrack(pod, only, "iPod_Control/Music/F01/ONE.mp3", ReadBytes(songFiles[0]));
+        const LibrarySong& changed = kSongs[1];
+        AddSignedTrack(pod, {"", changed.name, changed.artist, changed.album, "Library Genre", "", 0},
+                       "iPod_Control/Music/F02/TWO.mp3", ReadBytes(songFiles[2]));
+        AddSignedTrack(pod, {"", "Gone", "Artist", "Album", "Rock", "", 0}, "iPod_Control/Music/F03/GONE.mp3",
+                       {});
+        AddSignedTrack(pod, {"", "Paid", "Artist", "Album", "Rock", "", 0}, "iPod_Control/Music/F04/PAID.m4p",
+                       ReadBytes(FixturePath("tags/mp4_atomicparsley.m4a")));
+        fs::create_directories(pod + "/iPod_Control/Music/F05");
+        fs::copy_file(songFiles[3], pod + "/iPod_Control/Music/F05/LOOSE.mp3");
+        // Married to another computer's library.
+        std::vector<uint8_t> prefs(32, 0);
+        for (size_t i = 0; i < 8; ++i)
+            prefs[IPodPrefs::kLibraryIdOffset + i] = static_cast<uint8_t>(0x11 * (i + 1));
+        WriteBytes(pod + "/" + IPodPrefs::kFile, prefs);
+    }
+    void TearDown() override { ADirSong::SetToolActionPresenter(nullptr); }
+
+    int RunSongSync(DeviceSyncSet& syncSet, int mode) {
+        syncSet.ApplySetting(mode);
+        return syncSet.Set().Run(CancelCallback());
+    }
+
+    int RunTool(DeviceSyncSet& syncSet, int command) {
+        ASync& first = *syncSet.First();
+        dynamic_cast<ADirSong&>(first.GetDirectory2()).SetAllowedAppleIDs(AString("me@example.com"));
+        ToolJob job{ToolCommands::Find(command)->code, &first.GetDirectory1(), &first.GetDirectory2(),
+                    &toolPresenter, CancelCallback()};
+        return ToolCommands::Run(job, progress);
+    }
+
+    int AddSongFiles(DeviceSyncSet& syncSet) {
+        auto& first = static_cast<ASyncLib&>(*syncSet.First());
+        AddSongFilesRun run(first, ASync::kSide2,
+                            *SongFileSelection::FromPaths({AString::FromUtf8(songFiles[4])}),
+                            SongFileDialog::TypeList(false), progress);
+        return run.Run(CancelCallback()).result;
+    }
+
+    HeadlessToolActionPresenter toolPresenter;
+};
+
+} // namespace
+
+// Every run that would write the iPod, song syncs of each writing mode, the add of song files and each
+// tool with something to do, is refused before its list is shown, told once with the model; runs and
+// tools that only read it go on. No file of the iPod's volume changes and none is added, lock included.
+TEST_F(SignedSyncSetGpodPod, RunsThatWouldWriteItAreRefusedBeforeTheirLists) {
+    const auto before = PodFiles(pod);
+    DeviceSyncSet syncSet(&progress, nullptr, AString::FromUtf8(home.DataFolder()));
+    syncSet.SetSeams(&presenter, nullptr);
+    const DeviceSyncSet::Device device = Pod();
+    QString message;
+    ASSERT_EQ(syncSet.LoadRecent(&device, kModeMake2Equal1, message), 0) << message.toStdString();
+
+    struct Run {
+        const char* name;
+        std::function<int()> run;
+        int result;
+        bool told; // the refusal is logged with the model
+    };
+    const std::vector<Run> runs = {
+        {"Make iPod equal", [&] { return RunSongSync(syncSet, kModeMake2Equal1); }, kErrorSignedDatabase,
+         true},
+        {"Sync both ways", [&] { return RunSongSync(syncSet, kModeSync); }, kErrorSignedDatabase, true},
+        {"Merge", [&] { return RunSongSync(syncSet, kModeMerge); }, kErrorSignedDatabase, true},
+        {"Copy iTunes to iPod", [&] { return RunSongSync(syncSet, kModeCopy1To2); }, kErrorSignedDatabase,
+         true},
+        {"Add song files", [&] { return AddSongFiles(syncSet); }, kErrorSignedDatabase, true},
+        {"Remove duplicates", [&] { return RunTool(syncSet, 32838); }, kErrorSignedDatabase, true},
+        {"Remove orphans", [&] { return RunTool(syncSet, 32829); }, kErrorSignedDatabase, true},
+        {"Remove music not owned", [&] { return RunTool(syncSet, 32832); }, kErrorSignedDatabase, true},
+        {"Add disconnected files", [&] { return RunTool(syncSet, 32835); }, kErrorSignedDatabase, true},
+        {"Remove disconnected files", [&] { return RunTool(syncSet, 32854); }, kErrorSignedDatabase, true},
+        // The iPod's list offers no artwork: the tool finds nothing and says so.
+        {"Save album art", [&] { return RunTool(syncSet, 32849); }, 0, false},
+        {"Prepare on arrival", [&] { return IPodPrefs::PrepareForSync(AString::FromUtf8(pod), true, true); },
+         kErrorSignedDatabase, false},
+        {"Link to this library",
+         [&] {
+             ShuffleLink::Run({true, true, true, AString(kPodName), AString::FromUtf8(pod)}, user);
+             return 0;
+         },
+         0, false},
+    };
+    size_t refused = 0;
+    for (const Run& run : runs) {
+        actionsShown = -1;
+        const size_t listsShown = toolPresenter.Shown().size();
+        EXPECT_EQ(run.run(), run.result) << run.name << "\n" << progress.PendingLog().ToUtf8();
+        EXPECT_EQ(actionsShown, -1) << run.name;
+        EXPECT_EQ(toolPresenter.Shown().size(), listsShown) << run.name;
+        EXPECT_EQ(PodFiles(pod), before) << run.name;
+        refused += run.told ? 1 : 0;
+        EXPECT_EQ(Occurrences(progress.PendingLog().ToUtf8(), kSignedMessage), refused)
+            << run.name << "\n"
+            << progress.PendingLog().ToUtf8();
+    }
+
+    // Nothing was asked: not the divorce from the other library, not the link.
+    EXPECT_TRUE(user.alerts.empty()) << user.alerts.front().message.ToUtf8();
+    ASSERT_FALSE(user.messages.empty());
+    EXPECT_NE(user.messages.back().ToUtf8().find(kSignedMessage), std::string::npos)
+        << user.messages.back().ToUtf8();
+
+    // Performed without its list, as the sync set performs a playlist's songs, every action is still
+    // refused by the iPod's list itself.
+    ASync& first = *syncSet.First();
+    syncSet.ApplySetting(kModeMake2Equal1);
+    ASSERT_EQ(first.Prepare(CancelCallback(), ASync::kBuildList1 | ASync::kBuildList2, false), 0);
+    ASSERT_GT(first.GetActionCount(), 0);
+    user.QueueAnswers({kYesToAll, kYesToAll, kYesToAll});
+    first.PerformActions(CancelCallback());
+    first.DisconnectLists();
+    EXPECT_EQ(PodFiles(pod), before);
+    EXPECT_EQ(Occurrences(progress.PendingLog().ToUtf8(), kSignedMessage), refused + 1);
+
+    // Runs that only read the iPod go on as for any iPod (where the orphan's copy fails).
+    for (const int mode : {kModeCopy2To1, kModeMake1Equal2}) {
+        actionsShown = -1;
+        EXPECT_EQ(RunSongSync(syncSet, mode), kErrorActionsFailed) << mode << "\n"
+                                                                   << progress.PendingLog().ToUtf8();
+        EXPECT_GT(actionsShown, 0) << mode;
+        EXPECT_EQ(PodFiles(pod), before) << mode;
+    }
+    EXPECT_EQ(Occurrences(progress.PendingLog().ToUtf8(), kSignedMessage), refused + 1);
+}
+
+namespace {
+
+// The iPod holds every song of the library as libgpod wrote it, and one of its own.
+class SignedPodPlayLists : public SyncSetGpodPod {
 protected:
     void SetUp() override {
         SyncSetGpodPod::SetUp();
         fs::remove_all(pod);
         fs::create_directories(pod);
         ASSERT_TRUE(MakeSignedPodWithGpod(pod, "MB029", kPodName));
-        fs::create_directories(pod + "/iPod_Control/Music/F00");
-        fs::copy_file(songFiles[0], pod + "/iPod_Control/Music/F00/ONE.mp3");
-        ASSERT_TRUE(AddTrackWithGpod(pod, "Only On The iPod", ":iPod_Control:Music:F00:ONE.mp3"));
+        const std::vector<MusicAppSong> songs = LibrarySongs();
+        for (size_t i = 0; i < songs.size(); ++i)
+            AddSignedTrack(pod, songs[i],
+                           "iPod_Control/Music/F0" + std::to_string(i) + "/" +
+                               fs::path(songs[i].file).filename().string(),
+                           ReadBytes(songs[i].file));
+        AddSignedTrack(pod, {"", "Only On The iPod", "Artist", "Album", "Library Genre", "", 0},
+                       "iPod_Control/Music/F09/ONE.mp3", ReadBytes(songFiles[0]));
     }
 
-    // Every file under iPod_Control with its bytes.
-    std::map<std::string, std::vector<uint8_t>> ControlFiles() const {
-        std::map<std::string, std::vector<uint8_t>> files;
-        for (const auto& item : fs::recursive_directory_iterator(pod + "/iPod_Control"))
-            if (item.is_regular_file())
-                files[item.path().string()] = ReadBytes(item.path().string());
-        return files;
-    }
-
-    size_t LogCount(const std::string& text) const {
-        const std::string log = progress.PendingLog().ToUtf8();
-        size_t count = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-            ++count;
-        return count;
+    // The iPod as the music application shows it.
+    DeviceSyncSet::Device LibraryPod() const {
+        DeviceSyncSet::Device device = Pod();
+        device.kind = ChooserKind::LibraryPod;
+        return device;
     }
 };
 
 } // namespace
 
-// A run that would write the iPod is refused before its actions are shown, told once with the model;
-// a run that only reads it goes on. No file under iPod_Control changes and none is added, lock included.
-TEST_F(SignedSyncSetGpodPod, RunsThatWouldWriteItAreRefusedBeforeTheirActions) {
-    const auto before = ControlFiles();
+// A playlist of the library that the iPod lacks would change nothing on the iPod but its database: the
+// songs it holds already going into the playlist, or an empty playlist made while the run's songs go
+// the other way. Both are refused before the action list, told once with the model.
+TEST_F(SignedPodPlayLists, APlayListOnlyChangeIsRefusedBeforeItsList) {
+    const auto before = PodFiles(pod);
+    const struct {
+        std::vector<size_t> mix;
+        int mode;
+    } runs[] = {{{0, 1}, kModeCopy1To2}, {{}, kModeSync}};
+    size_t told = 0;
+    for (const auto& run : runs) {
+        WriteLibraryFile({{"Mix", run.mix}});
+        DeviceSyncSet syncSet(&progress, nullptr, AString::FromUtf8(home.DataFolder()));
+        syncSet.SetSeams(&presenter, nullptr);
+        const DeviceSyncSet::Device device = LibraryPod();
+        QString message;
+        ASSERT_EQ(syncSet.LoadRecent(&device, run.mode, message), 0) << message.toStdString();
+        syncSet.ApplySetting(run.mode);
+        syncSet.SetPlayLists(AString("Library"), AString(kPodName));
+        EXPECT_EQ(syncSet.Set().Run(CancelCallback()), kErrorSignedDatabase)
+            << progress.PendingLog().ToUtf8();
+        EXPECT_EQ(actionsShown, -1);
+        EXPECT_EQ(PodFiles(pod), before);
+        EXPECT_EQ(Occurrences(progress.PendingLog().ToUtf8(), kSignedMessage), ++told)
+            << progress.PendingLog().ToUtf8();
+    }
+}
+
+// Performed without the list's refusal (as the sync set performs a playlist's songs), the deletion of
+// the song only the iPod holds is refused by the iPod's list itself: its file stays where its track is.
+TEST_F(SignedPodPlayLists, ADeletionPerformedWithoutItsListLeavesTheFile) {
+    const auto before = PodFiles(pod);
     DeviceSyncSet syncSet(&progress, nullptr, AString::FromUtf8(home.DataFolder()));
     syncSet.SetSeams(&presenter, nullptr);
-    const DeviceSyncSet::Device device = Pod();
+    const DeviceSyncSet::Device device = LibraryPod();
     QString message;
     ASSERT_EQ(syncSet.LoadRecent(&device, kModeMake2Equal1, message), 0) << message.toStdString();
-    for (const int mode : {kModeMake2Equal1, kModeSync}) {
-        syncSet.ApplySetting(mode);
-        actionsShown = -1;
-        EXPECT_EQ(syncSet.Set().Run(CancelCallback()), kErrorSignedDatabase) << "mode " << mode;
-        EXPECT_EQ(actionsShown, -1) << "mode " << mode;
-        EXPECT_EQ(ControlFiles(), before) << "mode " << mode;
-    }
-    EXPECT_EQ(LogCount("The signed database of the iPod model B029 is left as it was."), 2u)
+    ASync& first = *syncSet.First();
+    ASSERT_EQ(first.Prepare(CancelCallback(), ASync::kBuildList1 | ASync::kBuildList2, false), 0)
         << progress.PendingLog().ToUtf8();
-    EXPECT_LE(LogCount("keeps a signed database"), 2u) << progress.PendingLog().ToUtf8();
-
-    syncSet.ApplySetting(kModeCopy2To1);
-    EXPECT_EQ(syncSet.Set().Run(CancelCallback()), 0) << progress.PendingLog().ToUtf8();
-    EXPECT_GT(actionsShown, 0);
-    EXPECT_EQ(ControlFiles(), before);
+    ASSERT_EQ(first.GetActionCount(), 1);
+    user.QueueAnswers({kYesToAll});
+    EXPECT_EQ(first.PerformActions(CancelCallback()), kErrorSignedDatabase) << progress.PendingLog().ToUtf8();
+    first.DisconnectLists();
+    EXPECT_EQ(PodFiles(pod), before);
+    EXPECT_EQ(Occurrences(progress.PendingLog().ToUtf8(), kSignedMessage), 1u)
+        << progress.PendingLog().ToUtf8();
 }
