@@ -6,10 +6,10 @@
 #include "foundation/ErrorCodes.h"
 #include "library/ipod/ITunesDB.h"
 #include "library/songlists/ADirPodDB.h"
+#include "library/songlists/TestSongFiles.h"
 #include "library/tags/SongFields.h"
 #include "library/tools/HeadlessToolActionPresenter.h"
 #include "library/tools/LibraryTools.h"
-#include "library/songlists/TestSongFiles.h"
 #include "support/MountedTmpfs.h"
 #include "support/TempDir.h"
 
@@ -17,9 +17,11 @@
 #include <fstream>
 #include <gpod/itdb.h>
 #include <gtest/gtest.h>
-#include <map>
 #include <iterator>
+#include <map>
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,6 +37,36 @@ size_t FileCount(const std::string& folder) {
         count += item.is_regular_file() ? 1 : 0;
     return count;
 }
+
+// Counts the times a file of that name is put in place in a folder by a rename (as the iPod's database
+// is saved), from its making on.
+class PlacementCounter {
+public:
+    PlacementCounter(const std::string& folder, std::string name)
+        : m_fd(inotify_init1(IN_NONBLOCK)), m_name(std::move(name)) {
+        EXPECT_GE(inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO), 0) << folder;
+    }
+    ~PlacementCounter() { close(m_fd); }
+    PlacementCounter(const PlacementCounter&) = delete;
+    PlacementCounter& operator=(const PlacementCounter&) = delete;
+
+    int Count() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (const char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                m_count += event->len > 0 && m_name == event->name ? 1 : 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_count;
+    }
+
+private:
+    int m_fd;
+    std::string m_name;
+    int m_count = 0;
+};
 
 Itdb_Track* AddGpodTrack(Itdb_iTunesDB* db, const char* title, const char* location) {
     Itdb_Track* track = itdb_track_new();
@@ -141,6 +173,34 @@ TEST(ADirPodDBWithGpod, AnM4aSongKeepsItsLengthAndBitRate) {
     EXPECT_EQ(128, view.bitRates.at("Known Length"));
 }
 
+// Whoever copies a song onto the iPod (here the add of a tool, not the song sync), a song that would
+// leave too little room to save the database is not copied: the database stays savable.
+TEST(ADirPodDBWithGpod, ACopyLeavesRoomToSaveTheDatabase) {
+    TempDir drive;
+    const std::string root = drive.File("small");
+    std::filesystem::create_directories(root);
+    MountedTmpfs volume(root, "2m");
+    if (!volume.IsMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root and a mount namespace of our own";
+    ASSERT_TRUE(MakePodWithGpod(root, "MA147", "Small"));
+    TestSongTags tags = SongTags("Rock", "Artist", "Album", "Big");
+    tags.audioFrames = 200;
+    const std::string song = drive.File("big.mp3");
+    WriteSongFile(song, MakeMp3(tags));
+    // Room for the song's bytes, not for a new database beside the old one as well.
+    ASSERT_TRUE(MountedTmpfs::FillUpTo(root + "/filler", std::filesystem::file_size(song) + 16 * 1024));
+    const size_t filesBefore = FileCount(root + "/iPod_Control/Music");
+
+    AProgress progress;
+    ADirPodDB list(&progress);
+    const AString rootText(root);
+    ASSERT_EQ(0, list.Open(&rootText, 0, nullptr));
+    EXPECT_EQ(kErrorNoSpace, list.AddSong(AString(song), nullptr));
+    EXPECT_EQ(filesBefore, FileCount(root + "/iPod_Control/Music"));
+    EXPECT_EQ(0, list.SaveDatabase());
+    EXPECT_TRUE(ReadWithGpod(root).files.empty());
+}
+
 class DisconnectedFilesOnPod : public testing::Test {
 protected:
     DisconnectedFilesOnPod() {
@@ -157,7 +217,8 @@ protected:
 };
 
 // Files in the iPod's music folders that no track names become tracks where they lie: nothing is
-// copied or moved, libgpod reads each track with its own file, and a second scan finds nothing.
+// copied or moved, the database is written once, libgpod reads each track with its own file, and a
+// second scan finds nothing.
 TEST_F(DisconnectedFilesOnPod, AddedFilesAreTracksWhereTheyLie) {
     ASSERT_TRUE(MakePodWithGpod(drive.Path(), "MA147", "Found"));
     const std::map<std::string, std::string> found = {
@@ -166,6 +227,7 @@ TEST_F(DisconnectedFilesOnPod, AddedFilesAreTracksWhereTheyLie) {
     WriteSongFile(found.at("Lost One"), MakeMp3(SongTags("Rock", "Artist", "Album", "Lost One")));
     std::filesystem::copy_file(FixturePath("tags/mp4_timed.m4a"), found.at("Five Seconds"));
     const size_t filesBefore = FileCount(drive.File("iPod_Control/Music"));
+    PlacementCounter databaseWrites(drive.File("iPod_Control/iTunes"), "iTunesDB");
 
     AProgress progress;
     ADirPodDB list(&progress);
@@ -180,6 +242,7 @@ TEST_F(DisconnectedFilesOnPod, AddedFilesAreTracksWhereTheyLie) {
     EXPECT_EQ(5000, view.lengthsMs.at("Five Seconds"));
     EXPECT_EQ(filesBefore, FileCount(drive.File("iPod_Control/Music")));
     EXPECT_FALSE(std::filesystem::exists(drive.File("Removed Files")));
+    EXPECT_EQ(1, databaseWrites.Count()) << "the database is written once for all the files";
 
     ADirPodDB again(&progress);
     ASSERT_EQ(0, again.Open(&root, 0, nullptr));
