@@ -100,8 +100,7 @@ ToolActionPerformer::RowEnd ToolActionPerformer::PerformRow(SongToolAction& row,
     if (rowEnded)
         return RowEnd::Go;
     progress.SetPos(position);
-    // A file taken in where it lies needs no room of its own: the next one may still go in.
-    if (m_result == kErrorNoSpace && row.kind != kToolAddDisconnectedFiles)
+    if (m_result == kErrorNoSpace)
         return RowEnd::Stop;
     if (m_result != 0) {
         if (!m_source.GetAskOnError())
