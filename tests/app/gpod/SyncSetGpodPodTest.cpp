@@ -190,9 +190,9 @@ std::map<std::string, std::vector<uint8_t>> PodFiles(const std::string& pod) {
 }
 
 // Adds a track to the iPod as libgpod does (signing the database); `file` below the mount point, and
-// written first from `bytes` unless empty.
+// written first from `bytes` unless empty. Without `sized` the track names no size, as libgpod leaves it.
 void AddSignedTrack(const std::string& pod, const MusicAppSong& song, const std::string& file,
-                    const std::vector<uint8_t>& bytes) {
+                    const std::vector<uint8_t>& bytes, bool sized = true) {
     if (!bytes.empty()) {
         fs::create_directories(fs::path(pod + "/" + file).parent_path());
         WriteBytes(pod + "/" + file, bytes);
@@ -205,13 +205,27 @@ void AddSignedTrack(const std::string& pod, const MusicAppSong& song, const std:
     track->artist = g_strdup(song.artist.c_str());
     track->album = g_strdup(song.album.c_str());
     track->genre = g_strdup(song.genre.c_str());
-    track->size = static_cast<guint32>(bytes.size());
+    track->size = sized ? static_cast<guint32>(bytes.size()) : 0;
     track->track_nr = song.trackNumber;
     std::string location = ":" + file;
     std::replace(location.begin(), location.end(), '/', ':');
     track->ipod_path = g_strdup(location.c_str());
     itdb_track_add(db, track, -1);
     itdb_playlist_add_track(itdb_playlist_mpl(db), track, -1);
+    EXPECT_TRUE(itdb_write(db, &error)) << (error ? error->message : "");
+    g_clear_error(&error);
+    itdb_free(db);
+}
+
+// Adds a playlist of the iPod's first tracks as libgpod does (signing the database).
+void AddSignedPlayList(const std::string& pod, const char* name, guint tracks) {
+    GError* error = nullptr;
+    Itdb_iTunesDB* db = itdb_parse(pod.c_str(), &error);
+    ASSERT_NE(db, nullptr) << (error ? error->message : "");
+    Itdb_Playlist* playList = itdb_playlist_new(name, FALSE);
+    itdb_playlist_add(db, playList, -1);
+    for (guint i = 0; i < tracks; ++i)
+        itdb_playlist_add_track(playList, static_cast<Itdb_Track*>(g_list_nth_data(db->tracks, i)), -1);
     EXPECT_TRUE(itdb_write(db, &error)) << (error ? error->message : "");
     g_clear_error(&error);
     itdb_free(db);
@@ -232,7 +246,7 @@ protected:
         ASSERT_TRUE(MakeSignedPodWithGpod(pod, "MB029", kPodName));
         const MusicAppSong only{"", "Only On The iPod", "Artist", "Album", "Rock", "", 0};
         AddSignedTrack(pod, only, "iPod_Control/Music/F00/ONE.mp3", ReadBytes(songFiles[0]));
-        AddSignedTrack(pod, only, "iPod_Control/Music/F01/ONE.mp3", ReadBytes(songFiles[0]));
+        AddSignedTrack(pod, only, "iPod_Control/Music/F01/ONE.mp3", ReadBytes(songFiles[0]), false);
         const LibrarySong& changed = kSongs[1];
         AddSignedTrack(pod, {"", changed.name, changed.artist, changed.album, "Library Genre", "", 0},
                        "iPod_Control/Music/F02/TWO.mp3", ReadBytes(songFiles[2]));
@@ -349,7 +363,9 @@ TEST_F(SignedSyncSetGpodPod, RunsThatWouldWriteItAreRefusedBeforeTheirLists) {
     EXPECT_EQ(PodFiles(pod), before);
     EXPECT_EQ(Occurrences(progress.PendingLog().ToUtf8(), kSignedMessage), refused + 1);
 
-    // Runs that only read the iPod go on as for any iPod (where the orphan's copy fails).
+    // Runs that only read the iPod go on as for any iPod (where the orphan's copy fails), and end with
+    // no save to refuse, though a track read names no size.
+    const size_t readingLog = progress.PendingLog().ToUtf8().size();
     for (const int mode : {kModeCopy2To1, kModeMake1Equal2}) {
         actionsShown = -1;
         EXPECT_EQ(RunSongSync(syncSet, mode), kErrorActionsFailed) << mode << "\n"
@@ -357,7 +373,8 @@ TEST_F(SignedSyncSetGpodPod, RunsThatWouldWriteItAreRefusedBeforeTheirLists) {
         EXPECT_GT(actionsShown, 0) << mode;
         EXPECT_EQ(PodFiles(pod), before) << mode;
     }
-    EXPECT_EQ(Occurrences(progress.PendingLog().ToUtf8(), kSignedMessage), refused + 1);
+    EXPECT_EQ(progress.PendingLog().ToUtf8().find("signed database", readingLog), std::string::npos)
+        << progress.PendingLog().ToUtf8().substr(readingLog);
 }
 
 namespace {
@@ -392,16 +409,20 @@ protected:
 
 // A playlist of the library that the iPod lacks would change nothing on the iPod but its database: the
 // songs it holds already going into the playlist, or an empty playlist made while the run's songs go
-// the other way. Both are refused before the action list, told once with the model.
+// the other way. Both are refused before the action list, told once with the model; so is a run over
+// a playlist both sides have, whose main library would lose the iPod's own song.
 TEST_F(SignedPodPlayLists, APlayListOnlyChangeIsRefusedBeforeItsList) {
-    const auto before = PodFiles(pod);
     const struct {
         std::vector<size_t> mix;
         int mode;
-    } runs[] = {{{0, 1}, kModeCopy1To2}, {{}, kModeSync}};
+        bool onPod;
+    } runs[] = {{{0, 1}, kModeCopy1To2, false}, {{}, kModeSync, false}, {{0, 1}, kModeMake2Equal1, true}};
     size_t told = 0;
     for (const auto& run : runs) {
         WriteLibraryFile({{"Mix", run.mix}});
+        if (run.onPod)
+            AddSignedPlayList(pod, "Mix", 2);
+        const auto before = PodFiles(pod);
         DeviceSyncSet syncSet(&progress, nullptr, AString::FromUtf8(home.DataFolder()));
         syncSet.SetSeams(&presenter, nullptr);
         const DeviceSyncSet::Device device = LibraryPod();
