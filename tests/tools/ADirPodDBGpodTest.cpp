@@ -147,6 +147,17 @@ TEST(ADirPodDBWithGpod, ASignedDatabaseIsLeftAsItWas) {
     const std::string log = progress.PendingLog().ToUtf8();
     EXPECT_NE(std::string::npos, log.find("signed database of the iPod model B029")) << log;
     EXPECT_EQ(1u, ReadWithGpod(drive.Path()).files.size());
+
+    // A SysInfo that names no model (as a Shuffle's may) leaves the iPod to be told by its name.
+    std::ofstream(drive.File("iPod_Control/Device/SysInfo")) << "FirewireGuid: 0x000A2700138A422D\n";
+    AProgress unnamed;
+    ADirPodDB again(&unnamed);
+    ASSERT_EQ(0, again.Open(&root, 0, nullptr));
+    EXPECT_EQ(kErrorSignedDatabase, again.AddSong(AString(song), nullptr));
+    EXPECT_NE(std::string::npos,
+              unnamed.PendingLog().ToUtf8().find(
+                  "The signed database of the iPod \"Signed\" (model not named by the iPod)"))
+        << unnamed.PendingLog().ToUtf8();
 }
 
 // An m4a made by ffmpeg reaches the iPod with its movie header's length and its media data's bit rate;
