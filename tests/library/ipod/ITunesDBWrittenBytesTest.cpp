@@ -2,12 +2,17 @@
 // written them, for a database read from libgpod's files, the same with tracks added, and a large one
 // made here. The expected lengths and CRC-32s were taken from the writer that built each file whole in
 // memory before it was written.
+#include "DatabaseBytes.h"
 #include "PodDrive.h"
 #include "foundation/ACrc32.h"
 #include "foundation/AMemFile.h"
+#include "foundation/ErrorCodes.h"
 #include "library/ipod/ITunesDB.h"
+#include "library/ipod/ITunesDBHeader.h"
+#include "library/ipod/ITunesDBOutput.h"
 #include "library/ipod/ITunesDBPlayList.h"
 #include "library/ipod/ITunesDBPlayListList.h"
+#include "library/ipod/ITunesDBReadContext.h"
 #include "library/ipod/ITunesDBTrack.h"
 #include "library/ipod/PodSongInfo.h"
 #include "support/TempDir.h"
@@ -136,4 +141,37 @@ TEST(ITunesDBWrittenBytes, ALargeDatabaseIsWrittenAsItAlwaysWas) {
     ITunesDB db;
     MakeLargeDatabase(db, 3000);
     EXPECT_EQ(kLarge, WrittenStreams(db));
+}
+
+// A data set of a type the system keeps as read, longer than the writer's buffer, goes through whole.
+TEST(ITunesDBWrittenBytes, AChunkLongerThanTheBufferIsWrittenWhole) {
+    using namespace dbbytes;
+    const Bytes albums = DataSet(4, Chunk("mhla", 92, {{8, 0}}, Bytes(700000, 0x5A), false));
+    const Bytes database = Database(
+        19, {DataSet(1, TrackList({})), albums, DataSet(2, PlayListList({PlayList(u"iPod", true, {})}))});
+    AMemFile in(database.data(), static_cast<uint32_t>(database.size()));
+    ITunesDBReadContext library;
+    library.withPlayLists = true;
+    ITunesDBHeader root;
+    ASSERT_EQ(0, root.Read(in, library));
+    AMemFile out;
+    ASSERT_EQ(0, root.Write(out));
+    EXPECT_EQ(database, Bytes(out.GetBuffer(), out.GetBuffer() + out.GetSize()));
+}
+
+// A file that cannot take more ends the writing with its own error, and is asked for nothing after it.
+TEST(ITunesDBWrittenBytes, AFailingFileEndsTheWritingWithItsError) {
+    constexpr int kFull = -112;
+    ITunesDB db;
+    MakeLargeDatabase(db, 3000);
+    for (const bool shuffle : {false, true}) {
+        SCOPED_TRACE(shuffle ? "iTunesSD" : "iTunesDB");
+        int handedOver = 0;
+        ITunesDBOutput output(
+            [&handedOver](std::span<const uint8_t>) { return ++handedOver == 3 ? kFull : 0; });
+        const int written = shuffle ? db.WriteShuffleDB(output) : db.GetRoot().Write(output);
+        EXPECT_EQ(kFull, written);
+        EXPECT_EQ(kFull, output.Finish());
+        EXPECT_EQ(3, handedOver);
+    }
 }
