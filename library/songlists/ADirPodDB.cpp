@@ -4,6 +4,7 @@
 #include "foundation/AFile.h"
 #include "foundation/AProgress.h"
 #include "foundation/CopyWithProgress.h"
+#include "foundation/VolumeWriteback.h"
 #include "foundation/ErrorCodes.h"
 #include "foundation/FileInfo.h"
 #include "foundation/FileOps.h"
@@ -93,6 +94,7 @@ void ADirPodDB::NewDatabase() {
     m_savePacing.Restart();
     m_trackFiles.reset();
     m_clearedFolders.clear();
+    m_writeback.reset();
 }
 
 void ADirPodDB::SetDatabaseLayout() {
@@ -483,6 +485,7 @@ int ADirPodDB::CheckRoomForSong(const AString& songFile) {
 int ADirPodDB::Disconnect() {
     m_podHold.reset();
     m_clearedFolders.clear();
+    m_writeback.reset();
     m_databaseRead = false;
     return 0;
 }
@@ -558,6 +561,9 @@ int ADirPodDB::CopySongToPod(const AString& file, const AString* name, const Can
         return result;
     if (copy)
         *copy = target;
+    if (!m_writeback)
+        m_writeback = std::make_unique<VolumeWriteback>(m_driveRoot);
+    m_writeback->Copied(song.fileSize);
     SaveBatchWhenDue(song.fileSize);
     return 0;
 }

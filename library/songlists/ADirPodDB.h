@@ -17,6 +17,7 @@
 
 class ITunesDB;
 class PodLock;
+class VolumeWriteback;
 class ITunesDBTrack;
 struct PodSongInfo;
 struct SongFields;
@@ -185,4 +186,6 @@ private:
     uint64_t m_databaseFilesBytes = 0;
     // The music folders cleared of stale temporary files while the iPod is held.
     std::unordered_set<std::u16string> m_clearedFolders;
+    // The copies' writing to the disk, started while the run goes on.
+    std::unique_ptr<VolumeWriteback> m_writeback;
 };

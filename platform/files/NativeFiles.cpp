@@ -272,10 +272,6 @@ CopyOutcome CopyFileReplacing(const std::string& from, const std::string& to, co
     if (size > 0)
         fallocate(copy.File().Get(), 0, 0, static_cast<off_t>(size));
     CopyOutcome outcome = CopyDataInChunks(source.Get(), copy.File().Get(), size, control);
-    // A copy left to a later volume flush starts on its way to the disk now: the flush then waits on
-    // little, and the disk writes while the next file is read.
-    if (!control.sync && outcome == CopyOutcome::Copied)
-        sync_file_range(copy.File().Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     source.Close();
     if (!copy.File().Close() && outcome == CopyOutcome::Copied)
         outcome = CopyOutcome::WriteFailed;
