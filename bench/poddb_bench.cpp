@@ -2,19 +2,26 @@
 // files) listed through ADirPodDB (open, sort, every entry text) against reading its database alone, in
 // turns; the goal is a list that adds at most 50% to the read (in time waited; the processor time of all
 // threads is printed beside it). Copying: 200 small songs copied onto a fake iPod, its database saved in
-// batches and at the end, against a plain copy of the same files.
+// batches and at the end, against a plain copy of the same files. Saving: the database of a 20,000-track
+// iPod read from its files and saved whole (its iTunesDB and iTunesSD written, flushed and put in place),
+// against writing as many bytes to two files with plain write and fsync; beside it the time of building
+// both files in memory, and of the duplicate check that comes before each copy.
 
 #include "FakePodDrive.h"
 #include "library/ipod/ITunesDB.h"
+#include "library/ipod/ITunesDBOutput.h"
+#include "library/ipod/PodSongInfo.h"
 #include "library/songlists/ADirPodDB.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -164,6 +171,103 @@ void BM_CopySongsOntoPodVersusPlainCopy200(benchmark::State& state) {
     state.counters["pod_vs_plain"] = pod / copy;
 }
 BENCHMARK(BM_CopySongsOntoPodVersusPlainCopy200)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+bool WritePlainFile(const std::string& path, const std::vector<char>& bytes) {
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0)
+        return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(file, bytes.data() + done, bytes.size() - done);
+        if (written <= 0)
+            break;
+        done += static_cast<size_t>(written);
+    }
+    const bool flushed = done == bytes.size() && fsync(file) == 0;
+    return close(file) == 0 && flushed;
+}
+
+uint64_t FileSize(const std::string& path) {
+    std::error_code error;
+    const uint64_t size = fs::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// Argument 1: the database goes through a work folder on the same disk first, as the program's runs do.
+void BM_SaveDatabaseVersusPlainWrite20000(benchmark::State& state) {
+    const BenchFolder temporary("poddb-bench-save");
+    const std::string drive = temporary.Path() + "/ipod";
+    const std::string plain = temporary.Path() + "/plain";
+    fs::create_directories(plain);
+    bool ok = WriteDatabase(drive, kTracks);
+    const AString root(drive.c_str());
+    ITunesDB db;
+    ok = db.ReadLibrary(&root, true, nullptr, nullptr) == 0 && ok;
+    if (state.range(0) != 0) {
+        fs::create_directories(temporary.Path() + "/work");
+        db.SetTempFolder(AString((temporary.Path() + "/work").c_str()));
+    }
+    ok = db.Save(nullptr) == 0 && ok;
+    const std::vector<char> databaseBytes(FileSize(ITunesDB::DatabasePath(root).ToUtf8()), 'd');
+    const std::vector<char> shuffleBytes(FileSize(ITunesDB::ShuffleDatabasePath(root).ToUtf8()), 's');
+    double save = 0;
+    double write = 0;
+    double build = 0;
+    for (auto _ : state) {
+        build += MillisecondsFor(
+            [&] {
+                // The bytes are counted and dropped: what is timed is building them.
+                ITunesDBOutput tree([](std::span<const uint8_t>) { return 0; });
+                ITunesDBOutput shuffle([](std::span<const uint8_t>) { return 0; });
+                return db.GetRoot().Write(tree) == 0 && tree.Finish() == 0 &&
+                       db.WriteShuffleDB(shuffle) == 0 && shuffle.Finish() == 0;
+            },
+            ok);
+        save += MillisecondsFor([&] { return db.Save(nullptr) == 0; }, ok);
+        write += MillisecondsFor(
+            [&] {
+                return WritePlainFile(plain + "/database", databaseBytes) &&
+                       WritePlainFile(plain + "/shuffle", shuffleBytes);
+            },
+            ok);
+    }
+    if (!ok)
+        state.SkipWithError("a save or a write failed");
+    state.counters["MB"] = (databaseBytes.size() + shuffleBytes.size()) / 1e6;
+    state.counters["build_ms"] = build / state.iterations();
+    state.counters["save_ms"] = save / state.iterations();
+    state.counters["write_ms"] = write / state.iterations();
+    state.counters["save_vs_write"] = save / write;
+}
+BENCHMARK(BM_SaveDatabaseVersusPlainWrite20000)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The check a copy makes before it copies: a song that matches no track, against 20,000 tracks.
+void BM_DuplicateCheck20000(benchmark::State& state) {
+    static const BenchFolder drive("poddb-bench-check");
+    static const bool written = WriteDatabase(drive.Path(), kTracks);
+    const AString root(drive.Path().c_str());
+    ITunesDB db;
+    bool ok = written && db.ReadLibrary(&root, true, nullptr, nullptr) == 0;
+    PodSongInfo song;
+    song.artist = "Artist 7";
+    song.album = "Album 7";
+    song.genre = "Rock";
+    song.extension = "mp3";
+    int number = 0;
+    for (auto _ : state) {
+        song.title = song.displayName =
+            AString(("Title " + std::to_string(kTracks + number++ % 1000)).c_str());
+        ok = db.AddTrack(song, nullptr, false) == 0 && ok;
+    }
+    if (!ok)
+        state.SkipWithError("a check failed");
+}
+BENCHMARK(BM_DuplicateCheck20000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -36,16 +36,18 @@ int ResultOf(nativefiles::CopyOutcome outcome) {
 }
 
 int CopyReplacing(const AString& source, const AString& target, uint64_t size, const CancelCallback& cancel,
-                  AProgress* progress, bool force, bool sync, bool onlyAsNew = false) {
+                  AProgress* progress, bool force, bool sync, bool onlyAsNew = false,
+                  nativefiles::StaleTemporaries stale = nativefiles::StaleTemporaries::ClearedByEachWrite) {
     const std::string to = target.ToSystem8Bit();
-    if (nativefiles::SameFile(source.ToSystem8Bit(), to))
-        return 0;
     const nativefiles::PathStatus targetStatus = nativefiles::GetStatus(to);
+    if (targetStatus.exists && nativefiles::SameFile(source.ToSystem8Bit(), to))
+        return 0;
     if (targetStatus.isDirectory || (targetStatus.isReadOnly && !force))
         return kErrorOpen;
     nativefiles::CopyControl control;
     control.sync = sync;
     control.onlyAsNew = onlyAsNew;
+    control.staleTemporaries = stale;
     control.shouldStop = [&cancel] { return cancel && cancel() != 0; };
     const bool chunked = size >= kChunkedCopyThreshold;
     if (chunked) {
@@ -76,14 +78,19 @@ int CopyWithProgress(const AString& source, const AString& target, const CancelC
         return RemoteFileCache::Instance().MoveRemoteFileLocal(source, target, progress, cancel);
     if (remoteSource)
         return kErrorNotSupported;
-    if (const int result = CheckRoomForCopy(source, target))
-        return result;
+    // A writer that flushes its volume itself has checked the room for its copies and its own records.
+    if (durability == CopyDurability::SyncedNow) {
+        if (const int result = CheckRoomForCopy(source, target))
+            return result;
+    }
     const uint64_t size = GetFileSize64(source);
     const bool syncNow =
         durability == CopyDurability::SyncedNow || nativefiles::GetStatus(target.ToSystem8Bit()).exists;
+    const auto stale = durability == CopyDurability::AtVolumeFlush ? nativefiles::StaleTemporaries::ClearedOncePerRun
+                                                                   : nativefiles::StaleTemporaries::ClearedByEachWrite;
     const int result = size < kChunkedCopyThreshold && syncNow
                            ? CopyFileLong(source, target, force)
-                           : CopyReplacing(source, target, size, cancel, progress, force, syncNow);
+                           : CopyReplacing(source, target, size, cancel, progress, force, syncNow, false, stale);
     if (result != 0)
         return result;
     return FilesMatch(source, target) ? 0 : kErrorUnableToVerify;
@@ -104,6 +111,10 @@ int CopyToNewName(const AString& source, const AString& target, const CancelCall
         return 0;
     nativefiles::RemoveFile(target.ToSystem8Bit());
     return kErrorUnableToVerify;
+}
+
+void ClearStaleTemporaries(const AString& folder) {
+    nativefiles::RemoveStaleTemporariesIn(folder.ToSystem8Bit());
 }
 
 // The volume flush (syncfs) writes the data and folder entries of every copy of a run in one pass; a

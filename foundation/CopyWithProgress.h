@@ -16,7 +16,9 @@ constexpr uint64_t kCopyChunkSize = 1048576;
 // When a local copy's data must be on the disk. A copy over an existing file is always synced before it
 // takes the file's name: the old file must not be lost to a crash. A new file may wait for the
 // writer's flush of its whole volume (FlushVolume), which it does before it records the copy: one
-// flush for a run of copies costs far less than one for each.
+// flush for a run of copies costs far less than one for each. Such a writer holds the volume for its
+// run, checks the room its copies and its own records need, and clears each folder of stale temporary
+// files once (ClearStaleTemporaries): the copy does neither again.
 enum class CopyDurability { SyncedNow, AtVolumeFlush };
 
 // Copies one song file locally or across the remote link, keeping the source's times and mode, and
@@ -33,3 +35,6 @@ int CopyToNewName(const AString& source, const AString& target, const CancelCall
 
 // Writes everything written to the volume that holds `path` onto the disk: 0, or -15045.
 int FlushVolume(const AString& path);
+
+// Removes from `folder` the temporary files that killed writers left, before a run of copies into it.
+void ClearStaleTemporaries(const AString& folder);

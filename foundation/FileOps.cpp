@@ -235,17 +235,20 @@ bool IsOnReadOnlyVolume(const AString& path) {
 }
 
 // The copy is written beside the target, which stays until the copy is whole: the volume must hold
-// the whole new file. What killed copies of this target left behind is removed first, as the copy
-// would remove it anyway.
+// the whole new file. What killed copies left in the target's folder counts as room: when the room is
+// short it is removed first (the copy would remove it anyway), and only then, since the listing of a
+// large folder costs as much as the copy of a small song.
 int CheckRoomForCopy(const AString& source, const AString& target) {
     const uint64_t newSize = GetFileSize64(source);
-    nativefiles::RemoveStaleTemporaries(target.ToSystem8Bit());
     uint64_t freeBytes = 0;
     if (const int result = GetFreeSpace(target, freeBytes))
         return result;
-    if (newSize > 0 && freeBytes <= newSize)
-        return kErrorNoSpace;
-    return 0;
+    if (newSize == 0 || freeBytes > newSize)
+        return 0;
+    nativefiles::RemoveStaleTemporaries(target.ToSystem8Bit());
+    if (const int result = GetFreeSpace(target, freeBytes))
+        return result;
+    return freeBytes > newSize ? 0 : kErrorNoSpace;
 }
 
 int CopyFileChecked(const AString& source, const AString& target, bool force) {

@@ -2,13 +2,13 @@
 
 #include "foundation/ACrc32.h"
 #include "foundation/AFile.h"
-#include "foundation/AMemFile.h"
 #include "foundation/ErrorCodes.h"
 #include "foundation/RecordIO.h"
 #include "library/entries/EntryKeySort.h"
 #include "library/entries/EntryText.h"
 #include "library/entries/FileNameRule.h"
 #include "library/entries/SongFilters.h"
+#include "library/ipod/ITunesDBOutput.h"
 #include "library/ipod/ITunesDBReadContext.h"
 #include "library/ipod/ITunesSD.h"
 #include "library/ipod/PodFileReplacement.h"
@@ -60,10 +60,6 @@ AString FreeTemporaryName(const AString& base) {
 
 AString FolderOf(const AString& path) {
     return path.Left(path.ReverseFind(kPathSeparator) + 1);
-}
-
-std::span<const uint8_t> BytesOf(const AMemFile& stream) {
-    return {stream.GetBuffer(), stream.GetSize()};
 }
 
 AString FormatPodID(uint32_t number) {
@@ -310,8 +306,9 @@ int ITunesDB::AddTrack(const PodSongInfo& description, ITunesDBTrack** outTrack,
     ITunesDBTrackList* trackList = first ? first->GetTrackList() : nullptr;
     if (!trackList)
         return kErrorInvalidElement;
-    for (const auto& track : trackList->GetBucket(NameChecksum(description.displayName.Trimmed()))) {
-        if (track->MatchesDescription(description))
+    const ITunesDBTrack::MatchTexts wanted(description);
+    for (const auto& track : trackList->GetBucket(NameChecksum(wanted.title))) {
+        if (track->Matches(wanted))
             return kErrorDuplicate;
     }
     if (!create)
@@ -418,60 +415,90 @@ int ITunesDB::Save(const AString* root, PodFileSystem& files) {
     std::shared_ptr<PodLock> hold;
     if (const int result = PodLock::Acquire(drive, hold))
         return result;
-    AMemFile tree;
-    if (const int result = m_root->Write(tree))
-        return result;
-    AMemFile shuffle;
-    if (const int result = WriteShuffleDB(&shuffle))
-        return result;
     const std::string database = DatabasePath(drive).ToUtf8();
     const std::string shuffleTable = ShuffleDatabasePath(drive).ToUtf8();
+    const uint64_t treeLength = m_root->GetTotalLength();
     PodFileReplacement replacement(files);
-    const PodFileReplacement::NewFile newFiles[] = {{database, tree.GetSize()},
-                                                    {shuffleTable, shuffle.GetSize()}};
+    const PodFileReplacement::NewFile newFiles[] = {{database, treeLength},
+                                                    {shuffleTable, ShuffleTableLength()}};
     if (const int result = replacement.Prepare(newFiles))
         return result;
-    if (const int result = StageDatabase(replacement, files, database, BytesOf(tree)))
+    if (const int result = StageDatabase(replacement, files, database, treeLength))
         return result;
-    if (const int result = replacement.Stage(shuffleTable, BytesOf(shuffle)))
+    const auto shuffle = [this](const PodFileSystem::ByteSink& sink) {
+        ITunesDBOutput output(sink);
+        if (const int result = WriteShuffleDB(output))
+            return result;
+        return output.Finish();
+    };
+    if (const int result = replacement.Stage(shuffleTable, shuffle))
         return result;
     return replacement.Commit();
 }
 
-// A work folder elsewhere (on the computer's disk) takes the new database first; the iPod gets a copy
-// of that file, checked against what was written.
+// The tree goes to the file as it is built; its length, counted before, must be what was written.
+int ITunesDB::WriteTree(const PodFileSystem::ByteSink& sink, uint64_t length) {
+    ITunesDBOutput output(sink);
+    if (const int result = m_root->Write(output))
+        return result;
+    if (const int result = output.Finish())
+        return result;
+    return output.GetWritten() == length ? 0 : kErrorWrite;
+}
+
+// A work folder elsewhere (on the computer's disk) takes the new database first, as the iPod's copy
+// is written, from the same bytes: reading the work file back would check the computer's disk, not the
+// iPod's. The work file is not flushed, as nothing reads it after the save.
 int ITunesDB::StageDatabase(PodFileReplacement& replacement, PodFileSystem& files, const std::string& target,
-                            std::span<const uint8_t> tree) const {
+                            uint64_t length) {
+    const auto tree = [this, length](const PodFileSystem::ByteSink& sink) { return WriteTree(sink, length); };
     if (m_workFolder.IsEmpty() || FolderOf(AString(target)).CompareNoCase(m_workFolder) == 0)
         return replacement.Stage(target, tree);
     const std::string temporary = FreeTemporaryName(m_workFolder + "temp").ToUtf8();
-    nativefiles::FileDescriptor file = files.CreateNew(temporary);
-    if (!file.IsOpen())
+    nativefiles::FileDescriptor work = files.CreateNew(temporary);
+    if (!work.IsOpen())
         return kErrorOpen;
-    int result = files.WriteNewFile(std::move(file), tree) ? 0 : kErrorWrite;
-    std::vector<uint8_t> copy;
-    if (result == 0 && !files.ReadAll(temporary, copy))
-        result = kErrorRead;
-    if (result == 0 && !std::equal(copy.begin(), copy.end(), tree.begin(), tree.end()))
-        result = kErrorUnableToVerify;
-    if (result == 0)
-        result = replacement.Stage(target, copy);
+    const auto treeToBoth = [&](const PodFileSystem::ByteSink& sink) {
+        return WriteTree(
+            [&](std::span<const uint8_t> bytes) {
+                return files.Write(work.Get(), bytes) ? sink(bytes) : kErrorWrite;
+            },
+            length);
+    };
+    int result = replacement.Stage(target, treeToBoth);
+    if (!work.Close() && result == 0)
+        result = kErrorWrite;
     files.Remove(temporary);
     return result;
 }
 
-int ITunesDB::WriteShuffleDB(AFile* stream) const {
+uint64_t ITunesDB::ShuffleTableLength() const {
+    const ITunesDBTrackList* trackList = ShuffleTracks();
+    return ITunesSD::kHeaderLength +
+           uint64_t{trackList ? static_cast<uint32_t>(trackList->GetCount()) : 0u} * ITunesSD::kEntryLength;
+}
+
+const ITunesDBTrackList* ITunesDB::ShuffleTracks() const {
     const ITunesDBDataSet* first = m_root->GetDataSet(1);
-    const ITunesDBTrackList* trackList = first ? first->GetTrackList() : nullptr;
+    return first ? first->GetTrackList() : nullptr;
+}
+
+int ITunesDB::WriteShuffleDB(AFile* stream) const {
+    return ITunesDBOutput::WriteTo(*stream,
+                                   [this](ITunesDBOutput& output) { return WriteShuffleDB(output); });
+}
+
+int ITunesDB::WriteShuffleDB(ITunesDBOutput& output) const {
+    const ITunesDBTrackList* trackList = ShuffleTracks();
     const uint32_t count = trackList ? static_cast<uint32_t>(trackList->GetCount()) : 0;
-    if (const int result = ITunesSD::WriteHeader(*stream, count))
+    if (const int result = ITunesSD::WriteHeader(output, count))
         return result;
     if (!trackList)
         return 0;
     int result = 0;
     trackList->ForEachTrack([&](ITunesDBTrack& track) {
         if (result == 0)
-            result = ITunesSD::WriteEntry(*stream, track.GetPath(), track.GetExtension());
+            result = ITunesSD::WriteEntry(output, track.GetPath(), track.GetExtension());
     });
     return result;
 }

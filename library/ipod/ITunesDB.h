@@ -8,6 +8,7 @@
 #include "foundation/CancelCallback.h"
 #include "library/entries/EntryText.h"
 #include "library/ipod/ITunesDBHeader.h"
+#include "library/ipod/PodFileSystem.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,11 +20,11 @@
 class AFile;
 class AMemFile;
 class AProgress;
+class ITunesDBOutput;
 class ITunesDBPlayList;
 class ITunesDBTrack;
 class ITunesSong;
 class PodFileReplacement;
-class PodFileSystem;
 struct PodSongInfo;
 struct SongFilters;
 
@@ -111,6 +112,7 @@ public:
     // The same through the given file system (tests make its steps fail).
     int Save(const AString* root, PodFileSystem& files);
     int WriteShuffleDB(AFile* stream) const;
+    int WriteShuffleDB(ITunesDBOutput& output) const;
     // The identifier of the iPod on the volume: its serial number, or the CRC-32 of the iPod's name for
     // a volume without one. 0, or -15172 when the volume cannot be asked.
     int GetPodID(const AString& volumeRoot);
@@ -131,8 +133,11 @@ private:
     int CompareTexts(const SortedEntry& a, const SortedEntry& b) const;
     int CompareEntries(const SortedEntry& a, const SortedEntry& b) const;
     int LoadRecord(AFile& stream);
+    int WriteTree(const PodFileSystem::ByteSink& sink, uint64_t length);
     int StageDatabase(PodFileReplacement& replacement, PodFileSystem& files, const std::string& target,
-                      std::span<const uint8_t> tree) const;
+                      uint64_t length);
+    const ITunesDBTrackList* ShuffleTracks() const;
+    uint64_t ShuffleTableLength() const;
 
     EntryLayout m_layout = kInitialFolderLayout;
     AString m_pattern;

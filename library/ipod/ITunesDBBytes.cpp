@@ -1,7 +1,7 @@
 #include "library/ipod/ITunesDBBytes.h"
 
-#include "foundation/AFile.h"
 #include "foundation/ByteOrder.h"
+#include "library/ipod/ITunesDBOutput.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,20 +88,20 @@ bool ITunesDBBytes::Extend(uint32_t length) {
     return true;
 }
 
-int ITunesDBBytes::Write(AFile& stream, std::span<const Patch> patches) const {
+int ITunesDBBytes::Write(ITunesDBOutput& output, std::span<const Patch> patches) const {
     uint32_t written = 0;
     for (const Patch& patch : patches) {
         if (patch.offset < written || uint64_t{patch.offset} + kFieldLength > m_size)
             continue;
         if (patch.offset > written) {
-            if (const int result = stream.Write(m_data + written, patch.offset - written))
+            if (const int result = output.Append(Get().subspan(written, patch.offset - written)))
                 return result;
         }
         uint8_t field[kFieldLength];
         StoreLE32(field, patch.value);
-        if (const int result = stream.Write(field, kFieldLength))
+        if (const int result = output.Append(field))
             return result;
         written = patch.offset + kFieldLength;
     }
-    return written < m_size ? stream.Write(m_data + written, m_size - written) : 0;
+    return written < m_size ? output.Append(Get().subspan(written)) : 0;
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-class AFile;
+class ITunesDBOutput;
 
 class ITunesDBBytes {
 public:
@@ -39,7 +39,7 @@ public:
     bool Extend(uint32_t length);
 
     // Writes the bytes with the patches (in ascending order of offset) put over them.
-    int Write(AFile& stream, std::span<const Patch> patches = {}) const;
+    int Write(ITunesDBOutput& output, std::span<const Patch> patches = {}) const;
 
 private:
     bool MakeOwn();

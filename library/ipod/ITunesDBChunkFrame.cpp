@@ -3,6 +3,7 @@
 #include "foundation/ByteOrder.h"
 #include "foundation/ErrorCodes.h"
 #include "library/ipod/ITunesDBInput.h"
+#include "library/ipod/ITunesDBOutput.h"
 
 #include <array>
 #include <cstring>
@@ -77,7 +78,7 @@ int ITunesDBChunkFrame::SkipToEnd(ITunesDBInput& input) const {
     return input.Seek(m_end);
 }
 
-int ITunesDBChunkFrame::WriteHeader(AFile& stream, uint64_t totalLength,
+int ITunesDBChunkFrame::WriteHeader(ITunesDBOutput& output, uint64_t totalLength,
                                     std::initializer_list<ITunesDBBytes::Patch> fields) const {
     std::array<ITunesDBBytes::Patch, kMaxHeaderFields + 1> patches{};
     size_t count = 0;
@@ -90,11 +91,17 @@ int ITunesDBChunkFrame::WriteHeader(AFile& stream, uint64_t totalLength,
         if (count < patches.size())
             patches[count++] = field;
     }
-    return m_header.Write(stream, std::span(patches.data(), count));
+    return m_header.Write(output, std::span(patches.data(), count));
 }
 
-int ITunesDBChunkFrame::WriteTail(AFile& stream) const {
-    return m_tail.Write(stream);
+int ITunesDBChunkFrame::WriteHeader(AFile& stream, uint64_t totalLength,
+                                    std::initializer_list<ITunesDBBytes::Patch> fields) const {
+    return ITunesDBOutput::WriteTo(
+        stream, [&](ITunesDBOutput& output) { return WriteHeader(output, totalLength, fields); });
+}
+
+int ITunesDBChunkFrame::WriteTail(ITunesDBOutput& output) const {
+    return m_tail.Write(output);
 }
 
 int ITunesDBChunkFrame::ExtendHeaderTo(uint32_t length, int noMemoryCode) {

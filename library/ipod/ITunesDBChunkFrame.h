@@ -12,6 +12,7 @@
 
 class AFile;
 class ITunesDBInput;
+class ITunesDBOutput;
 
 // The codes a chunk answers for its own read errors (they differ between the reading modes).
 struct ITunesDBChunkCodes {
@@ -51,9 +52,11 @@ public:
     // Writes the header with the total length (when the chunk has one) and the given fields put over
     // it (at most four, in ascending order of offset, behind the total); the tail is written after the
     // children. A total beyond the 32 bits of its field is a write error.
+    int WriteHeader(ITunesDBOutput& output, uint64_t totalLength,
+                    std::initializer_list<ITunesDBBytes::Patch> fields = {}) const;
     int WriteHeader(AFile& stream, uint64_t totalLength,
                     std::initializer_list<ITunesDBBytes::Patch> fields = {}) const;
-    int WriteTail(AFile& stream) const;
+    int WriteTail(ITunesDBOutput& output) const;
 
     uint32_t GetHeaderLength() const { return m_header.size(); }
     uint32_t GetTailLength() const { return m_tail.size(); }

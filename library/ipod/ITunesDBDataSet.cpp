@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorCodes.h"
 #include "library/ipod/ITunesDBInput.h"
+#include "library/ipod/ITunesDBOutput.h"
 #include "library/ipod/ITunesDBReadContext.h"
 
 namespace {
@@ -63,18 +64,18 @@ uint64_t ITunesDBDataSet::GetTotalLength() const {
     return total;
 }
 
-int ITunesDBDataSet::Write(AFile& stream) const {
+int ITunesDBDataSet::Write(ITunesDBOutput& output) const {
     if (!m_wholeBodyRead)
         return kErrorDataSetBodyNotRead;
-    if (const int result = m_frame.WriteHeader(stream, GetTotalLength()))
+    if (const int result = m_frame.WriteHeader(output, GetTotalLength()))
         return result;
     if (m_trackList) {
-        if (const int result = m_trackList->Write(stream))
+        if (const int result = m_trackList->Write(output))
             return result;
     }
     if (m_playListList) {
-        if (const int result = m_playListList->Write(stream))
+        if (const int result = m_playListList->Write(output))
             return result;
     }
-    return m_frame.WriteTail(stream);
+    return m_frame.WriteTail(output);
 }

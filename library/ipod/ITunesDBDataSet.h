@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-class AFile;
 class ITunesDBInput;
+class ITunesDBOutput;
 struct ITunesDBReadContext;
 
 class ITunesDBDataSet {
@@ -24,7 +24,7 @@ public:
     explicit ITunesDBDataSet(uint32_t type);
 
     int Read(ITunesDBInput& input, uint64_t parentEnd, const ITunesDBReadContext& context);
-    int Write(AFile& stream) const;
+    int Write(ITunesDBOutput& output) const;
     uint64_t GetTotalLength() const;
 
     uint32_t GetType() const { return m_frame.Get32(kTypeOffset); }

@@ -5,6 +5,7 @@
 #include "foundation/ByteOrder.h"
 #include "foundation/ErrorCodes.h"
 #include "library/ipod/ITunesDBInput.h"
+#include "library/ipod/ITunesDBOutput.h"
 #include "library/ipod/ITunesDBReadContext.h"
 
 #include <algorithm>
@@ -124,18 +125,22 @@ uint64_t ITunesDBHeader::GetTotalLength() const {
 }
 
 int ITunesDBHeader::Write(AFile& stream) {
+    return ITunesDBOutput::WriteTo(stream, [this](ITunesDBOutput& output) { return Write(output); });
+}
+
+int ITunesDBHeader::Write(ITunesDBOutput& output) {
     if (ITunesDBTrackList* trackList = GetTrackList())
         trackList->Renumber();
     if (const int result =
-            m_frame.WriteHeader(stream, GetTotalLength(),
+            m_frame.WriteHeader(output, GetTotalLength(),
                                 {{kVersionOffset, std::min(GetVersion(), kHighestWrittenVersion)},
                                  {kDataSetCountOffset, static_cast<uint32_t>(m_dataSets.size())}}))
         return result;
     for (const auto& dataSet : m_dataSets) {
-        if (const int result = dataSet->Write(stream))
+        if (const int result = dataSet->Write(output))
             return result;
     }
-    return m_frame.WriteTail(stream);
+    return m_frame.WriteTail(output);
 }
 
 ITunesDBDataSet* ITunesDBHeader::GetDataSet(int role) const {

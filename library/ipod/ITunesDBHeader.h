@@ -11,6 +11,7 @@
 
 class AFile;
 class ITunesDBInput;
+class ITunesDBOutput;
 struct ITunesDBReadContext;
 
 class ITunesDBHeader {
@@ -37,6 +38,7 @@ public:
     int Read(AFile& stream, const ITunesDBReadContext& context);
     // Renumbers the tracks first, so that the playlist items carry the ids that are written.
     int Write(AFile& stream);
+    int Write(ITunesDBOutput& output);
     uint64_t GetTotalLength() const;
 
     uint32_t GetVersion() const { return m_frame.Get32(kVersionOffset); }

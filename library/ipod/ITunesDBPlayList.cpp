@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorCodes.h"
 #include "library/ipod/ITunesDBInput.h"
+#include "library/ipod/ITunesDBOutput.h"
 #include "library/ipod/ITunesDBReadContext.h"
 
 #include <algorithm>
@@ -64,18 +65,18 @@ uint64_t ITunesDBPlayList::GetTotalLength() const {
     return total;
 }
 
-int ITunesDBPlayList::Write(AFile& stream, uint32_t& groupCounter) const {
-    if (const int result = m_frame.WriteHeader(stream, GetTotalLength(),
+int ITunesDBPlayList::Write(ITunesDBOutput& output, uint32_t& groupCounter) const {
+    if (const int result = m_frame.WriteHeader(output, GetTotalLength(),
                                                {{kStringCountOffset, GetStringCount()},
                                                 {kItemCountOffset, static_cast<uint32_t>(m_items.size())}}))
         return result;
-    if (const int result = ITunesDBString::WriteList(stream, m_strings))
+    if (const int result = ITunesDBString::WriteList(output, m_strings))
         return result;
     for (uint32_t position = 0; position < m_items.size(); ++position) {
-        if (const int result = m_items[position].Write(stream, groupCounter, position))
+        if (const int result = m_items[position].Write(output, groupCounter, position))
             return result;
     }
-    return m_frame.WriteTail(stream);
+    return m_frame.WriteTail(output);
 }
 
 int ITunesDBPlayList::GetName(AString& out) const {

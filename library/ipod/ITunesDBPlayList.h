@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
-class AFile;
 class ITunesDBInput;
+class ITunesDBOutput;
 class ITunesDBTrack;
 struct ITunesDBReadContext;
 
@@ -29,7 +29,7 @@ public:
     explicit ITunesDBPlayList(bool master);
 
     int Read(ITunesDBInput& input, uint64_t parentEnd, const ITunesDBReadContext& context);
-    int Write(AFile& stream, uint32_t& groupCounter) const;
+    int Write(ITunesDBOutput& output, uint32_t& groupCounter) const;
     uint64_t GetTotalLength() const;
 
     // 0, or -2 when the playlist has no title object.

@@ -4,6 +4,7 @@
 #include "foundation/ErrorCodes.h"
 #include "library/ipod/ITunesDBChunkFrame.h"
 #include "library/ipod/ITunesDBInput.h"
+#include "library/ipod/ITunesDBOutput.h"
 #include "library/ipod/ITunesDBString.h"
 #include "library/ipod/ITunesDBTrack.h"
 
@@ -65,7 +66,7 @@ int ITunesDBPlayListItem::Read(ITunesDBInput& input, uint64_t parentEnd) {
     return input.Seek(extent.end);
 }
 
-int ITunesDBPlayListItem::Write(AFile& stream, uint32_t& groupCounter, uint32_t position) const {
+int ITunesDBPlayListItem::Write(ITunesDBOutput& output, uint32_t& groupCounter, uint32_t position) const {
     std::array<ITunesDBBytes::Patch, 3> patches{};
     size_t count = 0;
     if (m_track) {
@@ -75,5 +76,5 @@ int ITunesDBPlayListItem::Write(AFile& stream, uint32_t& groupCounter, uint32_t 
     }
     if (m_positionOffset != 0)
         patches[count++] = {m_positionOffset, position};
-    return m_bytes.Write(stream, std::span(patches.data(), count));
+    return m_bytes.Write(output, std::span(patches.data(), count));
 }

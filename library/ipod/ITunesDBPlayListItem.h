@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-class AFile;
 class ITunesDBInput;
+class ITunesDBOutput;
 class ITunesDBTrack;
 
 class ITunesDBPlayListItem {
@@ -25,7 +25,7 @@ public:
     int Read(ITunesDBInput& input, uint64_t parentEnd);
     // The item at `position` (from 0) of its playlist. A bound item first takes the id of its track and
     // the next group number of its playlist list; a position object carries the position.
-    int Write(AFile& stream, uint32_t& groupCounter, uint32_t position) const;
+    int Write(ITunesDBOutput& output, uint32_t& groupCounter, uint32_t position) const;
     uint64_t GetTotalLength() const { return m_bytes.size(); }
 
     // As read or made; a bound item is written with its track's id.

@@ -3,6 +3,7 @@
 #include "foundation/AProgress.h"
 #include "foundation/ErrorCodes.h"
 #include "library/ipod/ITunesDBInput.h"
+#include "library/ipod/ITunesDBOutput.h"
 #include "library/ipod/ITunesDBReadContext.h"
 
 #include <algorithm>
@@ -48,13 +49,13 @@ uint64_t ITunesDBPlayListList::GetTotalLength() const {
     return total;
 }
 
-int ITunesDBPlayListList::Write(AFile& stream) const {
+int ITunesDBPlayListList::Write(ITunesDBOutput& output) const {
     if (const int result =
-            m_frame.WriteHeader(stream, 0, {{kCountOffset, static_cast<uint32_t>(m_playLists.size())}}))
+            m_frame.WriteHeader(output, 0, {{kCountOffset, static_cast<uint32_t>(m_playLists.size())}}))
         return result;
     uint32_t groupCounter = 0;
     for (const auto& playList : m_playLists) {
-        if (const int result = playList->Write(stream, groupCounter))
+        if (const int result = playList->Write(output, groupCounter))
             return result;
     }
     return 0;

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-class AFile;
 class ITunesDBInput;
+class ITunesDBOutput;
 struct ITunesDBReadContext;
 
 class ITunesDBPlayListList {
@@ -22,7 +22,7 @@ public:
     ITunesDBPlayListList();
 
     int Read(ITunesDBInput& input, uint64_t parentEnd, const ITunesDBReadContext& context);
-    int Write(AFile& stream) const;
+    int Write(ITunesDBOutput& output) const;
     uint64_t GetTotalLength() const;
 
     int GetCount() const { return static_cast<int>(m_playLists.size()); }

@@ -4,6 +4,7 @@
 #include "foundation/ErrorCodes.h"
 #include "library/ipod/ITunesDBChunkFrame.h"
 #include "library/ipod/ITunesDBInput.h"
+#include "library/ipod/ITunesDBOutput.h"
 
 #include <algorithm>
 #include <cstring>
@@ -119,9 +120,9 @@ int ITunesDBString::ReadList(ITunesDBInput& input, uint32_t count, uint64_t pare
     return 0;
 }
 
-int ITunesDBString::WriteList(AFile& stream, const ITunesDBStrings& strings) {
+int ITunesDBString::WriteList(ITunesDBOutput& output, const ITunesDBStrings& strings) {
     for (const ITunesDBString& string : strings) {
-        if (const int result = string.Write(stream))
+        if (const int result = string.Write(output))
             return result;
     }
     return 0;

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-class AFile;
 class ITunesDBInput;
+class ITunesDBOutput;
 class ITunesDBString;
 
 // The string objects that a track or playlist carries, in file order.
@@ -40,10 +40,10 @@ public:
     static bool IsTextType(uint32_t type);
 
     int Read(ITunesDBInput& input, uint64_t parentEnd);
-    int Write(AFile& stream) const { return m_bytes.Write(stream); }
+    int Write(ITunesDBOutput& output) const { return m_bytes.Write(output); }
     // `count` string objects within the parent; those read before a failure stay.
     static int ReadList(ITunesDBInput& input, uint32_t count, uint64_t parentEnd, ITunesDBStrings& strings);
-    static int WriteList(AFile& stream, const ITunesDBStrings& strings);
+    static int WriteList(ITunesDBOutput& output, const ITunesDBStrings& strings);
     static uint64_t ListLength(const ITunesDBStrings& strings);
     uint64_t GetTotalLength() const { return m_bytes.size(); }
     std::span<const uint8_t> GetBytes() const { return m_bytes.Get(); }

@@ -5,6 +5,7 @@
 #include "library/entries/AudioDataSize.h"
 #include "library/entries/FileNameRule.h"
 #include "library/ipod/ITunesDBInput.h"
+#include "library/ipod/ITunesDBOutput.h"
 #include "library/ipod/ITunesDBTime.h"
 #include "library/ipod/PodSongInfo.h"
 #include "library/itunes/ITunesSong.h"
@@ -23,6 +24,11 @@ constexpr uint32_t kNewSampleRate = 44100u << 16;
 constexpr char16_t kLocationSeparator = u':';
 
 std::atomic<uint64_t> g_nextHandle{1};
+
+// Texts equal without case have the same length.
+bool EqualNoCase(const AString& a, const AString& b) {
+    return a.GetLength() == b.GetLength() && a.CompareNoCase(b) == 0;
+}
 
 } // namespace
 
@@ -87,13 +93,13 @@ uint64_t ITunesDBTrack::GetTotalLength() const {
     return m_frame.GetOwnLength() + ITunesDBString::ListLength(m_strings);
 }
 
-int ITunesDBTrack::Write(AFile& stream) const {
+int ITunesDBTrack::Write(ITunesDBOutput& output) const {
     if (const int result = m_frame.WriteHeader(
-            stream, GetTotalLength(), {{kStringCountOffset, GetStringCount()}, {kTrackIdOffset, m_trackId}}))
+            output, GetTotalLength(), {{kStringCountOffset, GetStringCount()}, {kTrackIdOffset, m_trackId}}))
         return result;
-    if (const int result = ITunesDBString::WriteList(stream, m_strings))
+    if (const int result = ITunesDBString::WriteList(output, m_strings))
         return result;
-    return m_frame.WriteTail(stream);
+    return m_frame.WriteTail(output);
 }
 
 void ITunesDBTrack::SetString(const AString& text, uint32_t type) {
@@ -142,12 +148,17 @@ void ITunesDBTrack::SetFromDescription(const PodSongInfo& description) {
     SetPath(description.path);
 }
 
-bool ITunesDBTrack::MatchesDescription(const PodSongInfo& description) const {
-    return m_genre.CompareNoCase(description.genre.Trimmed()) == 0 &&
-           m_artist.CompareNoCase(description.artist.Trimmed()) == 0 &&
-           m_album.CompareNoCase(description.album.Trimmed()) == 0 &&
-           m_title.CompareNoCase(description.displayName.Trimmed()) == 0 &&
-           m_extension.CompareNoCase(description.extension) == 0;
+ITunesDBTrack::MatchTexts::MatchTexts(const PodSongInfo& description)
+    : title(description.displayName.Trimmed()), artist(description.artist.Trimmed()),
+      album(description.album.Trimmed()), genre(description.genre.Trimmed()),
+      extension(description.extension) {}
+
+// The title first: it tells most tracks of a bucket apart, and a length apart tells them without
+// reading a character.
+bool ITunesDBTrack::Matches(const MatchTexts& texts) const {
+    return EqualNoCase(m_title, texts.title) && EqualNoCase(m_extension, texts.extension) &&
+           EqualNoCase(m_artist, texts.artist) && EqualNoCase(m_album, texts.album) &&
+           EqualNoCase(m_genre, texts.genre);
 }
 
 bool ITunesDBTrack::MatchesSong(ITunesSong& song) const {
@@ -185,8 +196,7 @@ void ITunesDBTrack::AppendEntry(std::u16string& entry, const EntryLayout& layout
     AppendEntryText(entry,
                     {m_genre.GetCString(), m_artist.GetCString(), m_album.GetCString(),
                      layout.track ? m_frame.Get32(kTrackNumberOffset) : 0, m_title.GetCString(),
-                     m_extension.GetCString(),
-                     [this, &drive] { return AudioSizeBelow(drive); }},
+                     m_extension.GetCString(), [this, &drive] { return AudioSizeBelow(drive); }},
                     layout);
     if (withHandle)
         AppendEntryId(entry, static_cast<int64_t>(m_handle));

@@ -11,8 +11,8 @@
 #include <span>
 #include <string>
 
-class AFile;
 class ITunesDBInput;
+class ITunesDBOutput;
 class ITunesSong;
 struct PodSongInfo;
 
@@ -42,7 +42,7 @@ public:
     ITunesDBTrack();
 
     int Read(ITunesDBInput& input, uint64_t parentEnd);
-    int Write(AFile& stream) const;
+    int Write(ITunesDBOutput& output) const;
     uint64_t GetTotalLength() const;
 
     // A decimal number that names this record among the live tracks.
@@ -83,7 +83,18 @@ public:
     // The tags, sizes and times of a new track.
     void SetFromDescription(const PodSongInfo& description);
 
-    bool MatchesDescription(const PodSongInfo& description) const;
+    // The texts a description is matched by, trimmed once for all the tracks it is compared with.
+    struct MatchTexts {
+        explicit MatchTexts(const PodSongInfo& description);
+        AString title;
+        AString artist;
+        AString album;
+        AString genre;
+        AString extension;
+    };
+    // Genre, artist, album, title and extension each equal without case.
+    bool MatchesDescription(const PodSongInfo& description) const { return Matches(MatchTexts(description)); }
+    bool Matches(const MatchTexts& texts) const;
     // Same file size, then title, artist, album and genre equal without case.
     bool MatchesSong(ITunesSong& song) const;
 

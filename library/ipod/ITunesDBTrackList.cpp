@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorCodes.h"
 #include "library/ipod/ITunesDBInput.h"
+#include "library/ipod/ITunesDBOutput.h"
 #include "library/ipod/ITunesDBReadContext.h"
 
 #include <algorithm>
@@ -57,12 +58,12 @@ uint64_t ITunesDBTrackList::GetTotalLength() const {
     return total;
 }
 
-int ITunesDBTrackList::Write(AFile& stream) const {
+int ITunesDBTrackList::Write(ITunesDBOutput& output) const {
     if (const int result =
-            m_frame.WriteHeader(stream, 0, {{kCountOffset, static_cast<uint32_t>(m_tracks.size())}}))
+            m_frame.WriteHeader(output, 0, {{kCountOffset, static_cast<uint32_t>(m_tracks.size())}}))
         return result;
     for (const auto& track : m_tracks) {
-        if (const int result = track->Write(stream))
+        if (const int result = track->Write(output))
             return result;
     }
     return 0;

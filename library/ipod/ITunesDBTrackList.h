@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-class AFile;
 class ITunesDBInput;
+class ITunesDBOutput;
 struct ITunesDBReadContext;
 
 class ITunesDBTrackList {
@@ -27,7 +27,7 @@ public:
     int Read(ITunesDBInput& input, uint64_t parentEnd, const ITunesDBReadContext& context);
     // Tracks in the order they were read and added: the iPod's own files (play counts, playlists made
     // on the device) name tracks by their place in the database, so a save must not reorder them.
-    int Write(AFile& stream) const;
+    int Write(ITunesDBOutput& output) const;
     uint64_t GetTotalLength() const;
 
     int GetCount() const { return static_cast<int>(m_tracks.size()); }

@@ -1,7 +1,7 @@
 #include "library/ipod/ITunesSD.h"
 
-#include "foundation/AFile.h"
 #include "foundation/ByteOrder.h"
+#include "library/ipod/ITunesDBOutput.h"
 
 #include <algorithm>
 #include <array>
@@ -27,15 +27,15 @@ bool IsHighSurrogate(char16_t c) {
 
 } // namespace
 
-int ITunesSD::WriteHeader(AFile& stream, uint32_t songCount) {
+int ITunesSD::WriteHeader(ITunesDBOutput& output, uint32_t songCount) {
     std::array<uint8_t, kHeaderLength> header{};
     StoreBE24(header.data(), songCount);
     std::copy(std::begin(kHeaderMark), std::end(kHeaderMark), header.begin() + kHeaderMarkOffset);
     StoreBE24(header.data() + kHeaderLengthOffset, kHeaderLength);
-    return stream.Write(header.data(), kHeaderLength);
+    return output.Append(header);
 }
 
-int ITunesSD::WriteEntry(AFile& stream, const AString& path, const AString& extension) {
+int ITunesSD::WriteEntry(ITunesDBOutput& output, const AString& path, const AString& extension) {
     std::array<uint8_t, kEntryLength> entry{};
     StoreBE24(entry.data(), kEntryLength);
     std::copy(std::begin(kEntryMark), std::end(kEntryMark), entry.begin() + kEntryMarkOffset);
@@ -49,13 +49,16 @@ int ITunesSD::WriteEntry(AFile& stream, const AString& path, const AString& exte
     for (int i = 0; i < length; ++i)
         StoreLE16(entry.data() + kPathOffset + 2 * i, path.GetAt(i));
     entry[kPlayInShuffleOffset] = 1;
-    return stream.Write(entry.data(), kEntryLength);
+    return output.Append(entry);
 }
 
+// The texts are made once: a table of twenty thousand songs asks for each song's type.
 ITunesSD::FileType ITunesSD::FileTypeOf(const AString& extension) {
-    if (extension.CompareNoCase("mp3") == 0)
+    static const AString kMp3Extension("mp3");
+    static const AString kWavExtension("wav");
+    if (extension.CompareNoCase(kMp3Extension) == 0)
         return kMp3;
-    if (extension.CompareNoCase("wav") == 0)
+    if (extension.CompareNoCase(kWavExtension) == 0)
         return kWav;
     return kAac;
 }

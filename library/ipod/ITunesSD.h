@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class AFile;
+class ITunesDBOutput;
 
 class ITunesSD {
 public:
@@ -19,8 +19,8 @@ public:
 
     enum FileType : uint8_t { kMp3 = 1, kAac = 2, kWav = 4 };
 
-    static int WriteHeader(AFile& stream, uint32_t songCount);
+    static int WriteHeader(ITunesDBOutput& output, uint32_t songCount);
     // `path` lies below the iPod's root in native form ("/iPod_Control/Music/F00/ABCD.mp3").
-    static int WriteEntry(AFile& stream, const AString& path, const AString& extension);
+    static int WriteEntry(ITunesDBOutput& output, const AString& path, const AString& extension);
     static FileType FileTypeOf(const AString& extension);
 };

@@ -49,7 +49,7 @@ uint64_t PodFileReplacement::BytesOnVolume(uint64_t bytes) const {
     return (bytes + m_blockSize - 1) / m_blockSize * m_blockSize;
 }
 
-int PodFileReplacement::Stage(const std::string& target, std::span<const uint8_t> bytes) {
+int PodFileReplacement::Stage(const std::string& target, const PodFileSystem::ByteSource& source) {
     const nativefiles::PathStatus status = nativefiles::GetStatus(target);
     if (status.isDirectory || (status.exists && status.isReadOnly))
         return kErrorOpen;
@@ -62,7 +62,7 @@ int PodFileReplacement::Stage(const std::string& target, std::span<const uint8_t
     m_staged.push_back(std::move(staged));
     if (!m_staged.back().claim.IsOpen())
         return kErrorOpen;
-    return m_files.WriteNewFile(std::move(file), bytes) ? 0 : kErrorWrite;
+    return m_files.WriteNewFile(std::move(file), source);
 }
 
 int PodFileReplacement::Commit() {

@@ -6,14 +6,13 @@
 // A process ended between two replacements leaves the earlier files new and the later ones old, so
 // the files that matter most go first.
 
+#include "library/ipod/PodFileSystem.h"
 #include "platform/files/FileDescriptor.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
-
-class PodFileSystem;
 
 class PodFileReplacement {
 public:
@@ -33,9 +32,10 @@ public:
     // the replacement keeps. 0, -102394, -15041 when the folder is missing, or -15076 when the room
     // cannot be asked.
     int Prepare(std::span<const NewFile> files);
-    // Writes the target's new content beside it and flushes it. A target that is a folder or read-only
-    // is refused (-15041); a failed write or flush gives -15045.
-    int Stage(const std::string& target, std::span<const uint8_t> bytes);
+    // Writes the target's new content, as the source gives it, beside it and flushes it. A target that
+    // is a folder or read-only is refused (-15041); a failed write or flush gives -15045, a failing
+    // source its own error.
+    int Stage(const std::string& target, const PodFileSystem::ByteSource& source);
     // Puts every staged file in the place of its target, in the order staged. 0, or -15045 when a
     // file could not be put in place (the earlier ones are then back as they were) or when the
     // folder could not be synced after all were in place.

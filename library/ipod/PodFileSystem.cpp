@@ -2,6 +2,7 @@
 
 #include "foundation/AFile.h"
 #include "foundation/AString.h"
+#include "foundation/ErrorCodes.h"
 #include "foundation/RecordIO.h"
 #include "platform/files/NativeFiles.h"
 
@@ -107,6 +108,17 @@ bool PodFileSystem::SyncFolderOf(const std::string& path) {
 }
 
 bool PodFileSystem::WriteNewFile(nativefiles::FileDescriptor file, std::span<const uint8_t> bytes) {
-    const bool flushed = Write(file.Get(), bytes) && Flush(file.Get());
-    return file.Close() && flushed;
+    return WriteNewFile(std::move(file), [bytes](const ByteSink& sink) { return sink(bytes); }) == 0;
+}
+
+int PodFileSystem::WriteNewFile(nativefiles::FileDescriptor file, const ByteSource& source) {
+    const int descriptor = file.Get();
+    int result = source([this, descriptor](std::span<const uint8_t> bytes) {
+        return Write(descriptor, bytes) ? 0 : kErrorWrite;
+    });
+    if (result == 0 && !Flush(descriptor))
+        result = kErrorWrite;
+    if (!file.Close() && result == 0)
+        result = kErrorWrite;
+    return result;
 }

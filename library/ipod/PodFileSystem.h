@@ -5,6 +5,7 @@
 #include "platform/files/FileDescriptor.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@
 class PodFileSystem {
 public:
     enum class ExchangeResult { Exchanged, Unsupported, Failed };
+    // Takes the next bytes of a file being written: 0, or the error that ends the writing.
+    using ByteSink = std::function<int(std::span<const uint8_t>)>;
+    // Gives the bytes of a file, in order, to the sink: 0, or the first error.
+    using ByteSource = std::function<int(const ByteSink&)>;
     struct Room {
         uint64_t freeBytes = 0;
         // Every file takes whole blocks.
@@ -54,4 +59,6 @@ public:
     // Writes the whole of a new file through the steps above, flushes and closes it; false when any of
     // it failed.
     bool WriteNewFile(nativefiles::FileDescriptor file, std::span<const uint8_t> bytes);
+    // The same with bytes as the source gives them: 0, the source's error, or -15045.
+    int WriteNewFile(nativefiles::FileDescriptor file, const ByteSource& source);
 };

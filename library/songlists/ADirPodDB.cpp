@@ -4,6 +4,7 @@
 #include "foundation/AFile.h"
 #include "foundation/AProgress.h"
 #include "foundation/CopyWithProgress.h"
+#include "foundation/VolumeWriteback.h"
 #include "foundation/ErrorCodes.h"
 #include "foundation/FileInfo.h"
 #include "foundation/FileOps.h"
@@ -93,6 +94,8 @@ void ADirPodDB::NewDatabase() {
     m_refusedHolders.clear();
     m_savePacing.Restart();
     m_trackFiles.reset();
+    m_clearedFolders.clear();
+    m_writeback.reset();
 }
 
 void ADirPodDB::SetDatabaseLayout() {
@@ -316,13 +319,20 @@ int ADirPodDB::WriteDatabase() {
     if (result == 0) {
         m_changed = false;
         m_savePacing.Restart();
+        MeasureDatabaseFiles();
     }
     return result;
 }
 
+// The iPod is held while its database is read and changed: its files' sizes change only by our saves,
+// and need not be asked for every copy.
+void ADirPodDB::MeasureDatabaseFiles() {
+    m_databaseBytes = GetFileSize64(ITunesDB::DatabasePath(m_driveRoot));
+    m_databaseFilesBytes = PodDatabaseRoom::DatabaseFilesBytes(m_driveRoot);
+}
+
 void ADirPodDB::SaveBatchWhenDue(uint64_t bytes) {
-    const uint64_t databaseBytes = GetFileSize64(ITunesDB::DatabasePath(m_driveRoot));
-    if (!m_savePacing.CopyEndsBatch(bytes, databaseBytes, PodSavePacing::Clock::now()))
+    if (!m_savePacing.CopyEndsBatch(bytes, m_databaseBytes, PodSavePacing::Clock::now()))
         return;
     const int result = WriteDatabase();
     if (result != 0) {
@@ -419,6 +429,7 @@ int ADirPodDB::ReadDirectory(const CancelCallback& callback, uint32_t) {
     m_musicFilesUnread = true;
     FixRemovedFilesFolder();
     // Held before the read: what is read is what this run's changes are written over.
+    m_clearedFolders.clear();
     if (const int result = PodLock::Acquire(m_driveRoot, m_podHold)) {
         NewDatabase();
         return result;
@@ -435,6 +446,7 @@ int ADirPodDB::ReadDirectory(const CancelCallback& callback, uint32_t) {
     SetDatabaseLayout();
     m_podId = m_database->GetPodIDText();
     m_databaseRead = true;
+    MeasureDatabaseFiles();
     return 0;
 }
 
@@ -455,11 +467,15 @@ int ADirPodDB::RefuseSignedDatabase() {
 int ADirPodDB::CheckRoomForSong(const AString& songFile) {
     if (const int refused = CheckChangeable())
         return refused;
-    return PodDatabaseRoom::CheckRoomForSong(m_driveRoot, songFile);
+    // The tracks this list added since its last save, and the song's own.
+    const auto unsavedTracks = static_cast<uint64_t>(m_savePacing.SongsInBatch()) + 1;
+    return PodDatabaseRoom::CheckRoomForSong(m_driveRoot, m_databaseFilesBytes, unsavedTracks, songFile);
 }
 
 int ADirPodDB::Disconnect() {
     m_podHold.reset();
+    m_clearedFolders.clear();
+    m_writeback.reset();
     m_databaseRead = false;
     return 0;
 }
@@ -535,6 +551,9 @@ int ADirPodDB::CopySongToPod(const AString& file, const AString* name, const Can
         return result;
     if (copy)
         *copy = target;
+    if (!m_writeback)
+        m_writeback = std::make_unique<VolumeWriteback>(m_driveRoot);
+    m_writeback->Copied(song.fileSize);
     SaveBatchWhenDue(song.fileSize);
     return 0;
 }
@@ -600,11 +619,16 @@ int ADirPodDB::PrepareMusicFolder(const PodSongInfo& song, AString& folder, uint
     seed = checksum & kSeedMask;
     folder = m_rootPath;
     folder.AppendPath(MusicFolderName((checksum >> kFolderShift) % m_musicFolderCount));
-    if (DirectoryExists(folder))
-        return 0;
-    if (const int result = CreateDirectoryPath(folder))
-        return result;
-    return SetFileVisible(folder, false);
+    if (!DirectoryExists(folder)) {
+        if (const int result = CreateDirectoryPath(folder))
+            return result;
+        if (const int result = SetFileVisible(folder, false))
+            return result;
+    }
+    // The iPod is held for the run: no writer of ours can leave new temporaries here meanwhile.
+    if (m_clearedFolders.insert(folder.GetCString()).second)
+        ClearStaleTemporaries(folder);
+    return 0;
 }
 
 int ADirPodDB::MusicFolderCountOf(const std::vector<nativefiles::DirectoryEntry>& listing) const {

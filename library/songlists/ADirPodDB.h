@@ -17,6 +17,7 @@
 
 class ITunesDB;
 class PodLock;
+class VolumeWriteback;
 class ITunesDBTrack;
 struct PodSongInfo;
 struct SongFields;
@@ -154,6 +155,7 @@ private:
     // The volume flushed, then the database written when it changed. The tracks of replaced files are
     // refreshed only at the end of a run: a batch may come before their replacement.
     int WriteDatabase();
+    void MeasureDatabaseFiles();
     void RefreshReplacedTracks();
     // The folder scan of the music folder that the last read left to the record: its files (with
     // their times) are written with the list and used nowhere else.
@@ -179,4 +181,11 @@ private:
     int m_musicFolderCount = kUnknownModelMusicFolders;
     // The files the database's tracks name (upper case), gathered when the first copy needs them.
     std::optional<std::unordered_set<std::u16string>> m_trackFiles;
+    // The sizes of the database's files, as read or last saved: iTunesDB, and with iTunesSD.
+    uint64_t m_databaseBytes = 0;
+    uint64_t m_databaseFilesBytes = 0;
+    // The music folders cleared of stale temporary files while the iPod is held.
+    std::unordered_set<std::u16string> m_clearedFolders;
+    // The copies' writing to the disk, started while the run goes on.
+    std::unique_ptr<VolumeWriteback> m_writeback;
 };

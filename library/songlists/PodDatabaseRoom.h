@@ -9,16 +9,21 @@
 
 class PodDatabaseRoom {
 public:
-    // Room for the tracks a batch of copies adds before the database is saved, for each track's
-    // records in the database and the shuffle table, with their playlist items.
+    // Room for each track added since the database was last saved: its records in the database and the
+    // shuffle table, with its playlist items.
     static constexpr uint64_t kBytesPerTrack = 2048;
     // Whole blocks of the new files and of the folder that takes their new names.
     static constexpr uint64_t kBlockMargin = 256 * 1024;
 
+    // The bytes of the database's files on the iPod (iTunesDB and iTunesSD).
+    static uint64_t DatabaseFilesBytes(const AString& driveRoot);
     // The bytes a save of the iPod's database needs on its volume: its new files beside the old ones
-    // (which a volume that cannot swap two names keeps until the new are in place), grown by a batch.
-    static uint64_t NeededForSave(const AString& driveRoot);
-    // 0 when `songFile` fits on the iPod with the database's room left; -102394 when not; the code of
-    // a volume whose free space cannot be read.
-    static int CheckRoomForSong(const AString& driveRoot, const AString& songFile);
+    // (which a volume that cannot swap two names keeps until the new are in place), grown by the
+    // `unsavedTracks` added since its files were written.
+    static uint64_t NeededForSave(uint64_t databaseFilesBytes, uint64_t unsavedTracks);
+    // 0 when `songFile` fits on the iPod, whose database's files hold `databaseFilesBytes`, with the
+    // room left for the database and its `unsavedTracks` (the song's own included); -102394 when not;
+    // the code of a volume whose free space cannot be read.
+    static int CheckRoomForSong(const AString& driveRoot, uint64_t databaseFilesBytes, uint64_t unsavedTracks,
+                                const AString& songFile);
 };

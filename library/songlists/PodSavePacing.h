@@ -1,9 +1,11 @@
 #pragma once
 // When a long run of copies onto an iPod saves its database. A save rewrites the whole database and
 // flushes the volume, so a batch grows with the database: the copies of a batch are at least
-// kDatabaseShare times the database's bytes (and never under kMinBatchBytes, which pays for the flush).
-// A batch still ends after kMaxSongs copies (the room kept for the database's growth counts on it) and
-// kMaxTime after its first copy, so that a killed run leaves few copies that no track names.
+// kDatabaseShare times the database's bytes, which keeps the rewriting a small share of the copying.
+// Each flush stops the copies until the disk has caught up, so a batch is never under kMinBatchBytes.
+// A batch still ends after kMaxSongs songs (files taken in without a copy weigh nothing) and always
+// kMaxTime after its first copy: a killed run leaves at most one batch, and a few seconds, of
+// copies that no track names.
 
 #include <chrono>
 #include <cstdint>
@@ -12,9 +14,9 @@ class PodSavePacing {
 public:
     using Clock = std::chrono::steady_clock;
 
-    static constexpr int kMaxSongs = 1000;
-    static constexpr uint64_t kMinBatchBytes = 64ULL * 1024 * 1024;
-    static constexpr uint64_t kDatabaseShare = 8;
+    static constexpr int kMaxSongs = 5000;
+    static constexpr uint64_t kMinBatchBytes = 512ULL * 1024 * 1024;
+    static constexpr uint64_t kDatabaseShare = 32;
     static constexpr std::chrono::seconds kMaxTime{5};
 
     // Counts one copy of `bytes`; true when the batch it ends is due for a save, which starts the next.

@@ -21,6 +21,9 @@ template <class Read> bool ReadSized(std::string& bytes, const Read& read) {
         if (size < 0)
             return false;
         bytes.resize(static_cast<size_t>(size));
+        // Nothing to read: most files have no attributes, and each call costs the kernel a path walk.
+        if (size == 0)
+            return true;
         const ssize_t got = read(bytes.data(), bytes.size());
         if (got >= 0) {
             bytes.resize(static_cast<size_t>(got));
@@ -72,7 +75,8 @@ void CopyPermissionsAndAttributes(const std::string& model, const std::string& r
         if (name != kAccessList && name != kDefaultList && ReadAttribute(listModel, name, value))
             SetAttribute(descriptor, name, value);
     }
-    if (!keepInherited)
+    // A new file without a list of its own has none to remove.
+    if (!keepInherited && replacing)
         (void)fremovexattr(descriptor, kAccessList.data());
     // Some filesystems (FAT) keep no modes. On a kept list the mode sets its mask, as for any new file.
     (void)fchmod(descriptor, info.st_mode & 07777);

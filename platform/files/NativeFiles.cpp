@@ -150,18 +150,11 @@ void RemoveIfUnclaimed(const std::string& path) {
         unlink(path.c_str());
 }
 
-// Access and modification times of `from` go to `to`.
-bool CopyTimes(const std::string& from, const std::string& to) {
-    struct stat info {};
-    if (stat(from.c_str(), &info) != 0)
-        return false;
-    const struct timespec times[2] = {info.st_atim, info.st_mtim};
-    return utimensat(AT_FDCWD, to.c_str(), times, 0) == 0;
-}
-
-// The closed copy gets the source's times, and goes in place of `to`.
-CopyOutcome PutInPlace(const std::string& from, ReplacementFile& copy, uint64_t size, const CopyControl& control) {
-    if (!CopyTimes(from, copy.TemporaryPath()))
+// The closed copy gets the times the source had when it was opened (a source changed meanwhile then
+// differs from its copy), and goes in place of `to`.
+CopyOutcome PutInPlace(const struct stat& source, ReplacementFile& copy, uint64_t size, const CopyControl& control) {
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    if (utimensat(AT_FDCWD, copy.TemporaryPath().c_str(), times, 0) != 0)
         return CopyOutcome::TimesFailed;
     const auto placing =
         control.onlyAsNew ? ReplacementFile::Placing::OnlyAsNew : ReplacementFile::Placing::OverTarget;
@@ -271,7 +264,7 @@ CopyOutcome CopyFileReplacing(const std::string& from, const std::string& to, co
         return CopyOutcome::SourceOpenFailed;
     // The copy is the source's: it takes its mode and attributes, and the target's owner.
     ReplacementFile copy;
-    if (!copy.Begin(to, from))
+    if (!copy.Begin(to, from, control.staleTemporaries))
         return CopyOutcome::TargetOpenFailed;
     const auto size = static_cast<uint64_t>(info.st_size);
     // Reserving the whole length at once spares the filesystem growing the file chunk by chunk; where
@@ -279,15 +272,11 @@ CopyOutcome CopyFileReplacing(const std::string& from, const std::string& to, co
     if (size > 0)
         fallocate(copy.File().Get(), 0, 0, static_cast<off_t>(size));
     CopyOutcome outcome = CopyDataInChunks(source.Get(), copy.File().Get(), size, control);
-    // A copy left to a later volume flush starts on its way to the disk now: the flush then waits on
-    // little, and the disk writes while the next file is read.
-    if (!control.sync && outcome == CopyOutcome::Copied)
-        sync_file_range(copy.File().Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     source.Close();
     if (!copy.File().Close() && outcome == CopyOutcome::Copied)
         outcome = CopyOutcome::WriteFailed;
     if (outcome == CopyOutcome::Copied)
-        outcome = PutInPlace(from, copy, size, control);
+        outcome = PutInPlace(info, copy, size, control);
     return outcome;
 }
 
@@ -377,7 +366,10 @@ FileDescriptor CreateTemporaryBeside(const std::string& target, std::string& tem
 }
 
 void RemoveStaleTemporaries(const std::string& target) {
-    const std::string folder = ParentOf(target);
+    RemoveStaleTemporariesIn(ParentOf(target));
+}
+
+void RemoveStaleTemporariesIn(const std::string& folder) {
     std::vector<std::string> candidates;
     VisitNames(folder, [&](std::string_view name, unsigned char type, int) {
         if (type != DT_DIR && IsTemporaryName(name))

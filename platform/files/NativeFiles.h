@@ -62,12 +62,17 @@ enum class CopyOutcome {
     TargetTaken, // only a new file was asked for, and a file has the name
 };
 
+// Who clears a folder of stale temporary files before a new one is made there: each writer, or the
+// writer of a run on a volume it holds, once for each folder (none of our writers may leave new ones
+// there meanwhile, and a listing for every file of a long run costs more than the file's copy).
+enum class StaleTemporaries { ClearedByEachWrite, ClearedOncePerRun };
 struct CopyControl {
     uint64_t chunkSize = UINT64_MAX;
     std::function<bool()> shouldStop;              // asked before each chunk
     std::function<void(uint64_t done)> onProgress; // told after each chunk
     bool sync = true; // false: the caller flushes the whole volume before it relies on the copy
     bool onlyAsNew = false; // the copy takes the name only while no file has it
+    StaleTemporaries staleTemporaries = StaleTemporaries::ClearedByEachWrite;
 };
 // Copies `from` into a new file beside `to` and renames it over `to` only when the copy is whole and
 // synced, with the source's times, mode, access control list and extended attributes (and the owner of
@@ -105,6 +110,7 @@ FileDescriptor CreateTemporaryBeside(const std::string& target, std::string& tem
 // more: those of writers that were killed. Both programs write into the same folders, so a file still
 // in use is never touched.
 void RemoveStaleTemporaries(const std::string& target);
+void RemoveStaleTemporariesIn(const std::string& folder);
 // The path that a chain of symbolic links starting at `path` ends at (`path` itself when it is no
 // link); the end need not exist. False for a chain that loops.
 bool FollowLinks(const std::string& path, std::string& end);

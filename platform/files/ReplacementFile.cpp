@@ -12,22 +12,20 @@ namespace {
 
 // The new file is the old one's next version: it stays its owner's. Only a privileged writer may hand
 // a file to another owner; any other keeps what it may.
-void TakeOwner(int descriptor, const std::string& oldFile) {
-    struct stat old {};
-    if (stat(oldFile.c_str(), &old) != 0)
-        return;
+void TakeOwner(int descriptor, const struct stat& old) {
     if (fchown(descriptor, old.st_uid, old.st_gid) != 0)
         (void)!fchown(descriptor, static_cast<uid_t>(-1), old.st_gid);
 }
 
 } // namespace
 
-bool ReplacementFile::Begin(const std::string& target, const std::string& model) {
+bool ReplacementFile::Begin(const std::string& target, const std::string& model, StaleTemporaries stale) {
     Drop();
     std::string replaced;
     if (!FollowLinks(target, replaced))
         return false;
-    RemoveStaleTemporaries(replaced);
+    if (stale == StaleTemporaries::ClearedByEachWrite)
+        RemoveStaleTemporaries(replaced);
     m_file = CreateTemporaryBeside(replaced, m_temporary);
     if (!m_file.IsOpen())
         return false;
@@ -37,8 +35,13 @@ bool ReplacementFile::Begin(const std::string& target, const std::string& model)
         return false;
     }
     // The owner first: a change of owner clears some attributes and mode bits.
-    TakeOwner(m_file.Get(), replaced);
-    CopyPermissionsAndAttributes(model.empty() ? replaced : model, replaced, m_file.Get());
+    struct stat old {};
+    const bool replacing = stat(replaced.c_str(), &old) == 0;
+    if (replacing)
+        TakeOwner(m_file.Get(), old);
+    // A new target has nothing of its own to keep: the model alone is asked.
+    CopyPermissionsAndAttributes(model.empty() ? replaced : model, replacing ? replaced : std::string(),
+                                 m_file.Get());
     m_target = replaced;
     return true;
 }

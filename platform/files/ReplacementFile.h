@@ -6,6 +6,7 @@
 // Through a symbolic link the file it ends at is replaced, and the link stays.
 
 #include "platform/files/FileDescriptor.h"
+#include "platform/files/NativeFiles.h"
 
 #include <cstdint>
 #include <string>
@@ -19,12 +20,14 @@ public:
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     ~ReplacementFile() { Drop(); }
 
-    // Removes the stale temporary files of the target's folder and makes a new empty one beside the
+    // Removes the stale temporary files of the target's folder (unless the writer of a run does that
+    // once, see StaleTemporaries) and makes a new empty one beside the
     // target, with the owner and group, access control list and extended attributes of an existing
     // target (where the writer may set them), and the mode of `model`, or of the target when no model is
     // named; a new target keeps the list its folder gives it (see CopyPermissionsAndAttributes). False
     // when none can be made.
-    bool Begin(const std::string& target, const std::string& model = {});
+    bool Begin(const std::string& target, const std::string& model = {},
+               StaleTemporaries stale = StaleTemporaries::ClearedByEachWrite);
     // The descriptor to write through. The caller may take it, or close it to see what the close
     // says: the file stays claimed as in use until it is put in place or dropped.
     FileDescriptor& File() { return m_file; }

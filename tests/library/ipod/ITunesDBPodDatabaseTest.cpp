@@ -234,6 +234,9 @@ protected:
         PodOverOurDatabase::SetUp();
         ITunesInstance::Setup setup;
         setup.libraryFile = folder.File("iTunes/iTunes Music Library.xml");
+        // A record of its own: the user's names the libraries other processes chose, which this test
+        // would open in place of its own.
+        setup.usedLibraryRecord = folder.File("data/Used Libraries");
         setup.tagReader = std::make_shared<TagsOfFiles>();
         setup.podOpener = ITunesDBPodDatabase::Opener();
         setup.quietTime = std::chrono::milliseconds(0);

@@ -181,6 +181,34 @@ TEST_F(GpodDatabase, DuplicateIsRefusedWithOrWithoutCreate) {
     EXPECT_EQ(3, m_db.GetSongCount());
 }
 
+// The check before each copy: every field counts, each without blanks at its ends and without case
+// (A to Z only), and nothing else about the song does.
+TEST_F(GpodDatabase, DuplicateCheckComparesEveryFieldTrimmedAndWithoutCase) {
+    struct Case {
+        PodSongInfo song;
+        int expected;
+    };
+    const Case cases[] = {
+        {Song("Zeta"), kErrorDuplicate},
+        {Song(" Zeta\t", " ARTIST ", "album ", " ROCK", "iPod_Control/Music/F09/X.MP3"), kErrorDuplicate},
+        {Song("Zeta", "Artist", "Album", "Rock", "iPod_Control/Music/F00/ZETA.m4a"), 0},
+        {Song("Zeta", "Artists"), 0},
+        {Song("Zeta", "Artist", "Albun"), 0},
+        {Song("Zeta", "Artist", "Album", "Roc"), 0},
+        {Song("Zeta", "Artist", "Album", ""), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.song.artist.ToUtf8() + "/" + c.song.album.ToUtf8() + "/" + c.song.genre.ToUtf8() + "/" +
+                     c.song.path.ToUtf8());
+        EXPECT_EQ(c.expected, m_db.AddTrack(c.song, nullptr, false));
+    }
+    // Beyond A to Z, case counts.
+    PodSongInfo accented = Song("Zeta", "Artist\xC3\xA9");
+    ASSERT_EQ(0, m_db.AddTrack(accented, nullptr, true));
+    EXPECT_EQ(kErrorDuplicate, m_db.AddTrack(Song("Zeta", "ARTIST\xC3\xA9"), nullptr, false));
+    EXPECT_EQ(0, m_db.AddTrack(Song("Zeta", "Artist\xC3\x89"), nullptr, false));
+}
+
 TEST_F(GpodDatabase, FindsThePathOfASongBySizeAndTags) {
     ITunesSong song;
     song.SetName(AString("Zeta"), 0);

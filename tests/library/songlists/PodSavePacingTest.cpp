@@ -32,10 +32,10 @@ int FirstBatchEnd(PodSavePacing& pacing, const PacingCase& c, PodSavePacing::Clo
 TEST(PodSavePacing, ABatchEndsAtTheFirstOfItsBoundsAndTheNextStartsAfresh) {
     const PacingCase cases[] = {
         // Small database: the floor of bytes decides.
-        {"quarter MiB songs, empty iPod", kMiB / 4, 8 * 1024, milliseconds(1), 256},
-        {"1 MiB songs, empty iPod", kMiB, 8 * 1024, milliseconds(1), 64},
-        // A large database: copies worth eight of it.
-        {"1 MiB songs, 30 MB database", kMiB, 30 * kMiB, milliseconds(1), 240},
+        {"quarter MiB songs, empty iPod", kMiB / 4, 8 * 1024, milliseconds(1), 2048},
+        {"1 MiB songs, empty iPod", kMiB, 8 * 1024, milliseconds(1), 512},
+        // A large database: copies worth 32 of it.
+        {"1 MiB songs, 30 MB database", kMiB, 30 * kMiB, milliseconds(1), 960},
         // Small songs: the cap on songs, which the room kept for the database counts on.
         {"small songs, 30 MB database", 16 * 1024, 30 * kMiB, milliseconds(0), PodSavePacing::kMaxSongs},
         {"files adopted without a copy", 0, 8 * 1024, milliseconds(0), PodSavePacing::kMaxSongs},
@@ -57,9 +57,9 @@ TEST(PodSavePacing, ABatchEndsAtTheFirstOfItsBoundsAndTheNextStartsAfresh) {
 TEST(PodSavePacing, ASaveForAnotherReasonStartsTheBatchAnew) {
     PodSavePacing pacing;
     const auto start = PodSavePacing::Clock::now();
-    EXPECT_FALSE(pacing.CopyEndsBatch(60 * kMiB, 0, start));
+    EXPECT_FALSE(pacing.CopyEndsBatch(500 * kMiB, 0, start));
     pacing.Restart();
-    EXPECT_FALSE(pacing.CopyEndsBatch(60 * kMiB, 0, start + std::chrono::seconds(4)));
+    EXPECT_FALSE(pacing.CopyEndsBatch(500 * kMiB, 0, start + std::chrono::seconds(4)));
     EXPECT_EQ(pacing.SongsInBatch(), 1);
-    EXPECT_TRUE(pacing.CopyEndsBatch(4 * kMiB, 0, start + std::chrono::seconds(4)));
+    EXPECT_TRUE(pacing.CopyEndsBatch(12 * kMiB, 0, start + std::chrono::seconds(4)));
 }
