@@ -223,8 +223,12 @@ bool FilesMatch(const AString& a, const AString& b) {
     return first.size == second.size && TimesMatch(first.modTime, second.modTime);
 }
 
+// The path is asked first: it mostly exists, and finding that out would walk it once more.
 int GetFreeSpace(const AString& path, uint64_t& bytes) {
-    return nativefiles::GetFreeSpace(NearestExisting(path.ToSystem8Bit()), bytes) ? 0 : kErrorFreeSpace;
+    const std::string native = path.ToSystem8Bit();
+    return nativefiles::GetFreeSpace(native, bytes) || nativefiles::GetFreeSpace(NearestExisting(native), bytes)
+               ? 0
+               : kErrorFreeSpace;
 }
 
 bool IsOnReadOnlyVolume(const AString& path) {

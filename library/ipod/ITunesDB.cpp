@@ -300,19 +300,31 @@ void ITunesDB::ClearEntries() {
 int ITunesDB::AddTrack(const PodSongInfo& description, ITunesDBTrack** outTrack, bool create) {
     if (outTrack)
         *outTrack = nullptr;
-    const ITunesDBDataSet* first = m_root->GetDataSet(1);
-    if (first && first->GetType() != ITunesDBDataSet::kTrackList)
-        return kErrorNoTrackList;
-    ITunesDBTrackList* trackList = first ? first->GetTrackList() : nullptr;
-    if (!trackList)
-        return kErrorInvalidElement;
+    ITunesDBTrackList* trackList = nullptr;
+    if (const int result = FindTrackList(trackList))
+        return result;
     const ITunesDBTrack::MatchTexts wanted(description);
     for (const auto& track : trackList->GetBucket(NameChecksum(wanted.title))) {
         if (track->Matches(wanted))
             return kErrorDuplicate;
     }
-    if (!create)
-        return 0;
+    return create ? AddNewTrack(description, outTrack) : 0;
+}
+
+int ITunesDB::FindTrackList(ITunesDBTrackList*& trackList) const {
+    const ITunesDBDataSet* first = m_root->GetDataSet(1);
+    if (first && first->GetType() != ITunesDBDataSet::kTrackList)
+        return kErrorNoTrackList;
+    trackList = first ? first->GetTrackList() : nullptr;
+    return trackList ? 0 : kErrorInvalidElement;
+}
+
+int ITunesDB::AddNewTrack(const PodSongInfo& description, ITunesDBTrack** outTrack) {
+    if (outTrack)
+        *outTrack = nullptr;
+    ITunesDBTrackList* trackList = nullptr;
+    if (const int result = FindTrackList(trackList))
+        return result;
     auto track = std::make_unique<ITunesDBTrack>();
     track->SetFromDescription(description);
     track->SetUnixTime(ITunesDBTrack::kDateAddedOffset, std::time(nullptr));

@@ -23,6 +23,7 @@ class AProgress;
 class ITunesDBOutput;
 class ITunesDBPlayList;
 class ITunesDBTrack;
+class ITunesDBTrackList;
 class ITunesSong;
 class PodFileReplacement;
 struct PodSongInfo;
@@ -91,6 +92,9 @@ public:
     // track list. Without create it only looks for the duplicate. The new track is dated now and joins
     // the end of the master playlists.
     int AddTrack(const PodSongInfo& description, ITunesDBTrack** outTrack, bool create);
+    // AddTrack without the look for a duplicate, for a song that AddTrack without create found new
+    // (a large database's look costs as much as the adding).
+    int AddNewTrack(const PodSongInfo& description, ITunesDBTrack** outTrack);
     // Removes the track the entry names and every playlist item bound to it.
     void RemoveTrack(const AString& entry);
 
@@ -118,6 +122,8 @@ public:
     int GetPodID(const AString& volumeRoot);
 
 private:
+    // 0, -2 or -15164 for a missing or wrong track list.
+    int FindTrackList(ITunesDBTrackList*& trackList) const;
     // The texts and keys lie end to end in the entry store.
     struct SortedEntry {
         std::u16string_view text; // with its "?" + handle tail

@@ -683,7 +683,8 @@ int ADirPodDB::AddCopiedTrack(PodSongInfo& song, const AString& target) {
 int ADirPodDB::AddTrackAt(PodSongInfo& song, const AString& file) {
     song.path = file.Mid(m_driveRoot.GetLength());
     ITunesDBTrack* track = nullptr;
-    if (const int result = m_database->AddTrack(song, &track, true))
+    // Each caller has just found the song new (CheckNotHeld).
+    if (const int result = m_database->AddNewTrack(song, &track))
         return result;
     m_changed = true;
     if (m_trackFiles)
