@@ -5,8 +5,7 @@
 #include "foundation/ErrorCodes.h"
 #include "library/songlists/TestSongFiles.h"
 #include "support/AStringPrinting.h"
-#include "support/MountedTmpfs.h"
-#include "sync/LibraryPodFixture.h"
+#include "sync/SmallPodFixture.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -16,24 +15,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kVideoModel = "MA147";
 // About 170 kB of audio: a few songs fill the volume.
 constexpr int kAudioFrames = 400;
 constexpr uint64_t kBlock = 4096;
 constexpr int kButtonYesToAll = 2;
 constexpr int kNewSongs = 6;
 
-class PodOnSmallVolume : public LibraryPodFixture {
+class PodOnSmallVolume : public SmallPodFixture {
 protected:
-    void SetUp() override {
-        LibraryPodFixture::SetUp();
-        volume = std::make_unique<MountedTmpfs>(PodRoot(), "4m");
-        if (!volume->IsMounted())
-            GTEST_SKIP() << "mounting a tmpfs needs root and a mount namespace of our own";
-        if (!PreparePodWithGpod(kVideoModel))
-            GTEST_SKIP() << "libgpod is not built in";
-    }
-
     std::string AddSong(const char* artist, const std::string& title) {
         TestSongTags tags = SongTags("Rock", artist, "Album", title.c_str(), "1");
         tags.audioFrames = kAudioFrames;
@@ -67,7 +56,6 @@ protected:
         return count;
     }
 
-    std::unique_ptr<MountedTmpfs> volume;
     std::unique_ptr<ASyncLib> sync;
     uint64_t songSize = 0;
 };

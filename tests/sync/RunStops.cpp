@@ -2,6 +2,9 @@
 
 namespace {
 
+constexpr RunStop kEveryStop[] = {RunStop::FullTarget, RunStop::ReadOnlyTarget, RunStop::QuitAfterError,
+                                   RunStop::CancelDuringCopy, RunStop::DeleteDeclined};
+
 const char* Name(RunStop stop) {
     switch (stop) {
     case RunStop::FullTarget:
@@ -25,4 +28,12 @@ std::string RunStopsName(const std::vector<RunStop>& stops) {
     for (RunStop stop : stops)
         name += std::string(name.empty() ? "" : "; ") + Name(stop);
     return name;
+}
+
+std::vector<std::vector<RunStop>> EachStopAloneThen(std::vector<std::vector<RunStop>> sequences) {
+    std::vector<std::vector<RunStop>> all;
+    for (RunStop stop : kEveryStop)
+        all.push_back({stop});
+    all.insert(all.end(), sequences.begin(), sequences.end());
+    return all;
 }

@@ -8,3 +8,5 @@ enum class RunStop { FullTarget, ReadOnlyTarget, QuitAfterError, CancelDuringCop
 
 // A sequence of them, named for a test's trace.
 std::string RunStopsName(const std::vector<RunStop>& stops);
+// Each way alone, a sequence of one, followed by the longer `sequences` given.
+std::vector<std::vector<RunStop>> EachStopAloneThen(std::vector<std::vector<RunStop>> sequences);

@@ -5,8 +5,7 @@
 
 #include "foundation/ErrorCodes.h"
 #include "support/AStringPrinting.h"
-#include "support/MountedTmpfs.h"
-#include "sync/LibraryPodFixture.h"
+#include "sync/SmallPodFixture.h"
 #include "sync/RunStops.h"
 
 #include <filesystem>
@@ -16,31 +15,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kVideoModel = "MA147";
 constexpr int kButtonYes = 0;
 constexpr int kButtonNo = 1;
 
-class StoppedPodRunMemory : public LibraryPodFixture {
+class StoppedPodRunMemory : public SmallPodFixture {
 protected:
     void SetUp() override {
-        LibraryPodFixture::SetUp();
-        volume = std::make_unique<MountedTmpfs>(PodRoot(), "4m");
-        if (!volume->IsMounted())
-            GTEST_SKIP() << "mounting a tmpfs needs root and a mount namespace of our own";
-        if (!PreparePodWithGpod(kVideoModel))
-            GTEST_SKIP() << "libgpod is not built in";
+        SmallPodFixture::SetUp();
+        if (IsSkipped())
+            return;
         AddLibrarySong("Middle", "Album", "Kept", "1");
         gone = AddLibrarySong("Zed", "Album", "Gone", "1");
         sync = MakeSync(kDirectionBoth, 1);
         ASSERT_EQ(Healthy(), 0) << Log();
         ASSERT_EQ(Titles(), (std::set<std::string>{"Kept", "Gone"}));
     }
-    void TearDown() override {
-        if (volume && volume->IsMounted())
-            volume->RemountWritable();
-        LibraryPodFixture::TearDown();
-    }
-
     std::string Log() const { return progress.PendingLog().ToUtf8(); }
     std::set<std::string> Titles() const {
         std::set<std::string> titles;
@@ -94,7 +83,6 @@ protected:
         }
     }
 
-    std::unique_ptr<MountedTmpfs> volume;
     std::unique_ptr<ASyncLib> sync;
     std::string gone;
     std::vector<std::string> added;
@@ -103,15 +91,10 @@ protected:
 } // namespace
 
 TEST_F(StoppedPodRunMemory, SequencesOfStoppedRunsLoseNoDecision) {
-    const std::vector<std::vector<RunStop>> sequences = {
-        {RunStop::FullTarget},
-        {RunStop::ReadOnlyTarget},
-        {RunStop::QuitAfterError},
-        {RunStop::CancelDuringCopy},
-        {RunStop::DeleteDeclined},
+    const std::vector<std::vector<RunStop>> sequences = EachStopAloneThen({
         {RunStop::ReadOnlyTarget, RunStop::FullTarget},
         {RunStop::CancelDuringCopy, RunStop::DeleteDeclined, RunStop::QuitAfterError},
-    };
+    });
     for (const auto& sequence : sequences) {
         SCOPED_TRACE(RunStopsName(sequence));
         RemoveLibrarySong(gone);

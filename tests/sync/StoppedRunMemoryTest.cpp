@@ -103,15 +103,10 @@ protected:
 // The user deletes c.mp3 on one side; a sequence of stopped runs follows; the user deletes d.mp3 on the
 // other side; a healthy run ends it.
 TEST_F(StoppedRunMemory, SequencesOfStoppedRunsLoseNoDecision) {
-    const std::vector<std::vector<RunStop>> sequences = {
-        {RunStop::FullTarget},
-        {RunStop::ReadOnlyTarget},
-        {RunStop::QuitAfterError},
-        {RunStop::CancelDuringCopy},
-        {RunStop::DeleteDeclined},
+    const std::vector<std::vector<RunStop>> sequences = EachStopAloneThen({
         {RunStop::CancelDuringCopy, RunStop::ReadOnlyTarget},
         {RunStop::DeleteDeclined, RunStop::FullTarget, RunStop::QuitAfterError},
-    };
+    });
     for (const auto& sequence : sequences) {
         SCOPED_TRACE(RunStopsName(sequence));
         folders.Remove(1, "c.mp3");
