@@ -446,8 +446,17 @@ int ADirPodDB::ReadDirectory(const CancelCallback& callback, uint32_t) {
     SetDatabaseLayout();
     m_podId = m_database->GetPodIDText();
     m_databaseRead = true;
+    ClearStaleDatabaseTemporaries();
     MeasureDatabaseFiles();
     return 0;
+}
+
+// A save killed midway leaves a temporary beside the database, and a run with nothing to save would
+// never sweep it: the run that holds the iPod sweeps it. Nothing is touched on a signed iPod.
+void ADirPodDB::ClearStaleDatabaseTemporaries() {
+    if (m_database->GetRoot().IsSigned())
+        return;
+    nativefiles::RemoveStaleTemporaries(ITunesDB::DatabasePath(m_driveRoot).ToSystem8Bit());
 }
 
 // A database that could not be written back after the change is not changed, so that no file leaves

@@ -155,6 +155,7 @@ private:
     // The volume flushed, then the database written when it changed. The tracks of replaced files are
     // refreshed only at the end of a run: a batch may come before their replacement.
     int WriteDatabase();
+    void ClearStaleDatabaseTemporaries();
     void MeasureDatabaseFiles();
     void RefreshReplacedTracks();
     // The folder scan of the music folder that the last read left to the record: its files (with

@@ -223,7 +223,8 @@ TEST_F(KilledCopy, KilledAtRandomMomentsEachRunOrphansAtMostOneBatchAndTheLastLe
     ASSERT_TRUE(last.Finished()) << last.Describe();
     ExpectEverySongOnce();
     EXPECT_LE(Orphans(), static_cast<size_t>(killed * PodSavePacing::kMaxSongs));
-    // Left by the copy a kill cut short; the next write of that song in its folder sweeps it.
+    // Left by a copy a kill cut short, swept by the next write of that song in its folder; left by a
+    // save a kill cut short, swept by the next run that takes the iPod, even one with nothing to copy.
     EXPECT_EQ(TemporariesBelow(PodRoot()), std::vector<std::string>());
     EXPECT_EQ(TemporariesBelow(dir.Path()), std::vector<std::string>());
 }

@@ -20,6 +20,8 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 #include <vector>
@@ -117,6 +119,26 @@ TEST(ADirPodDBWithGpod, ItFindsTheCopiedSongAndLosesTheDeletedOne) {
     EXPECT_EQ((std::map<std::string, int>{{"My iPod", 2}, {"Favourites", 1}}), view.playLists);
 }
 
+// A save killed midway leaves its temporary beside the database; a run with nothing to save must not
+// leave it there for good. One that a writer still claims stays.
+TEST(ADirPodDBWithGpod, TakingTheIPodSweepsATemporaryThatAKilledSaveLeft) {
+    TempDir drive;
+    ASSERT_TRUE(MakePodWithGpod(drive.Path(), "MA147", "Killed"));
+    const std::string stale = drive.File("iPod_Control/iTunes/.iTunesDB.orvantis-Ab12Cd.tmp");
+    const std::string claimed = drive.File("iPod_Control/iTunes/.iTunesSD.orvantis-Xy34Zw.tmp");
+    std::ofstream(stale) << "old database";
+    std::ofstream(claimed) << "being written";
+    const int writer = open(claimed.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(0, flock(writer, LOCK_EX));
+
+    ADirPodDB list;
+    const AString root(drive.Path());
+    ASSERT_EQ(0, list.Open(&root, 0, nullptr));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(claimed));
+    close(writer);
+}
+
 // libgpod signs the database of this model; a database written back with its old hash would be refused
 // by the iPod, so nothing is changed: no copy, no removal, no save, and the log names the model.
 TEST(ADirPodDBWithGpod, ASignedDatabaseIsLeftAsItWas) {
@@ -126,6 +148,8 @@ TEST(ADirPodDBWithGpod, ASignedDatabaseIsLeftAsItWas) {
     ASSERT_TRUE(AddTrackWithGpod(drive.Path(), "Zeta", ":iPod_Control:Music:F00:ZETA.mp3"));
     const std::string database = drive.File("iPod_Control/iTunes/iTunesDB");
     const std::vector<char> signedBytes = FileBytes(database);
+    const std::string temporary = drive.File("iPod_Control/iTunes/.iTunesDB.orvantis-Ab12Cd.tmp");
+    std::ofstream(temporary) << "not ours to sweep here";
     const std::string song = drive.File("new.mp3");
     WriteSongFile(song, MakeMp3(SongTags("Jazz", "Band", "Live", "Brand New")));
 
@@ -142,6 +166,7 @@ TEST(ADirPodDBWithGpod, ASignedDatabaseIsLeftAsItWas) {
     EXPECT_EQ(kErrorSignedDatabase, direct.Save(nullptr));
 
     EXPECT_EQ(signedBytes, FileBytes(database));
+    EXPECT_TRUE(std::filesystem::exists(temporary));
     EXPECT_EQ(1u, FileCount(drive.File("iPod_Control/Music")));
     EXPECT_TRUE(std::filesystem::exists(drive.File("iPod_Control/Music/F00/ZETA.mp3")));
     const std::string log = progress.PendingLog().ToUtf8();
