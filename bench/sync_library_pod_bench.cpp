@@ -100,6 +100,8 @@ public:
 
     // The music application's folder of the user.
     std::string MusicFolder() const { return m_folder + "/Music"; }
+    // The record of used libraries is the bench's own, not the user's.
+    std::string DataFolder() const { return m_folder + "/data"; }
     std::string LibraryFile() const { return MusicFolder() + "/iTunes/iTunes Music Library.xml"; }
     std::string PodRoot() const { return m_folder + "/pod"; }
     bool Ok() const { return m_ok; }
@@ -193,6 +195,7 @@ private:
 
 void StartApplicationOn(const LibraryAndPod& sides) {
     setenv("XDG_MUSIC_DIR", sides.MusicFolder().c_str(), 1);
+    setenv("XDG_DATA_HOME", sides.DataFolder().c_str(), 1);
     itunesapp::ITunesInstance::Install({});
 }
 
@@ -329,6 +332,7 @@ public:
     ~LibraryToCopy() { fs::remove_all(m_folder); }
 
     std::string MusicFolder() const { return m_folder + "/Music"; }
+    std::string DataFolder() const { return m_folder + "/data"; }
     std::string Songs() const { return MusicFolder() + "/iTunes/iTunes Music"; }
     std::string PodRoot() const { return m_folder + "/pod"; }
     std::string CopyFolder() const { return m_folder + "/cp"; }
@@ -363,6 +367,7 @@ void BM_CopyLibraryToPod2000(benchmark::State& state) {
     const int tracksBefore = static_cast<int>(state.range(1));
     SetLibraryPlayListName(AString(kLibraryPlayListName));
     setenv("XDG_MUSIC_DIR", library.MusicFolder().c_str(), 1);
+    setenv("XDG_DATA_HOME", library.DataFolder().c_str(), 1);
     const AString libraryRoot(ADirTunes::kRootMarker);
     const AString podRoot(library.PodRoot().c_str());
     HeadlessActionPresenter confirming([](ASync&, const SyncActionTexts&) { return true; });

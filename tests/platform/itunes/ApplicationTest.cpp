@@ -252,6 +252,7 @@ TEST_F(ApplicationTest, TheRunningApplicationKeepsItsLibraryInTheUsersMusicFolde
     const std::string music = folder.File("My Music");
     setenv("XDG_MUSIC_DIR", music.c_str(), 1);
     ITunesInstance::Setup setup;
+    setup.usedLibraryRecord = folder.File("data/Used Libraries");
     setup.tagReader = tags;
     setup.quietTime = {};
     ITunesInstance::Install(setup);
