@@ -89,6 +89,13 @@ protected:
         WriteMusicAppLibraryFile(home.Folder().File("XDG_MUSIC_DIR/iTunes"), LibrarySongs(), playLists);
     }
 
+    // The device's last sync loaded in `mode`, its action lists confirmed by `presenter`.
+    void LoadSyncSet(DeviceSyncSet& syncSet, const DeviceSyncSet::Device& device, int mode) {
+        syncSet.SetSeams(&presenter, nullptr);
+        QString message;
+        ASSERT_EQ(syncSet.LoadRecent(&device, mode, message), 0) << message.toStdString();
+    }
+
     // The chooser's entry for the iPod, named by its identifier as the program names it.
     DeviceSyncSet::Device Pod() const {
         ADirPodDB probe;
@@ -134,10 +141,7 @@ TEST_F(SyncSetGpodPod, TheFirstRunFillsTheIPodAndTheSecondFindsNothingToDo) {
     // The iPod counts its times on the local calendar: a zone away from UTC shows a wrong offset.
     const ScopedTimeZone newYork("EST5EDT,M3.2.0,M11.1.0");
     DeviceSyncSet syncSet(&progress, nullptr, AString::FromUtf8(home.DataFolder()));
-    syncSet.SetSeams(&presenter, nullptr);
-    const DeviceSyncSet::Device device = Pod();
-    QString message;
-    ASSERT_EQ(syncSet.LoadRecent(&device, kModeMake2Equal1, message), 0) << message.toStdString();
+    ASSERT_NO_FATAL_FAILURE(LoadSyncSet(syncSet, Pod(), kModeMake2Equal1));
 
     const time_t started = time(nullptr);
     ASSERT_EQ(syncSet.Set().Run(CancelCallback()), 0) << progress.PendingLog().ToUtf8();
@@ -296,10 +300,7 @@ protected:
 TEST_F(SignedSyncSetGpodPod, RunsThatWouldWriteItAreRefusedBeforeTheirLists) {
     const auto before = PodFiles(pod);
     DeviceSyncSet syncSet(&progress, nullptr, AString::FromUtf8(home.DataFolder()));
-    syncSet.SetSeams(&presenter, nullptr);
-    const DeviceSyncSet::Device device = Pod();
-    QString message;
-    ASSERT_EQ(syncSet.LoadRecent(&device, kModeMake2Equal1, message), 0) << message.toStdString();
+    ASSERT_NO_FATAL_FAILURE(LoadSyncSet(syncSet, Pod(), kModeMake2Equal1));
 
     struct Run {
         const char* name;
@@ -424,10 +425,7 @@ TEST_F(SignedPodPlayLists, APlayListOnlyChangeIsRefusedBeforeItsList) {
             AddSignedPlayList(pod, "Mix", 2);
         const auto before = PodFiles(pod);
         DeviceSyncSet syncSet(&progress, nullptr, AString::FromUtf8(home.DataFolder()));
-        syncSet.SetSeams(&presenter, nullptr);
-        const DeviceSyncSet::Device device = LibraryPod();
-        QString message;
-        ASSERT_EQ(syncSet.LoadRecent(&device, run.mode, message), 0) << message.toStdString();
+        ASSERT_NO_FATAL_FAILURE(LoadSyncSet(syncSet, LibraryPod(), run.mode));
         syncSet.ApplySetting(run.mode);
         syncSet.SetPlayLists(AString("Library"), AString(kPodName));
         EXPECT_EQ(syncSet.Set().Run(CancelCallback()), kErrorSignedDatabase)
@@ -444,10 +442,7 @@ TEST_F(SignedPodPlayLists, APlayListOnlyChangeIsRefusedBeforeItsList) {
 TEST_F(SignedPodPlayLists, ADeletionPerformedWithoutItsListLeavesTheFile) {
     const auto before = PodFiles(pod);
     DeviceSyncSet syncSet(&progress, nullptr, AString::FromUtf8(home.DataFolder()));
-    syncSet.SetSeams(&presenter, nullptr);
-    const DeviceSyncSet::Device device = LibraryPod();
-    QString message;
-    ASSERT_EQ(syncSet.LoadRecent(&device, kModeMake2Equal1, message), 0) << message.toStdString();
+    ASSERT_NO_FATAL_FAILURE(LoadSyncSet(syncSet, LibraryPod(), kModeMake2Equal1));
     ASync& first = *syncSet.First();
     ASSERT_EQ(first.Prepare(CancelCallback(), ASync::kBuildList1 | ASync::kBuildList2, false), 0)
         << progress.PendingLog().ToUtf8();
