@@ -133,6 +133,12 @@ constexpr const char* kGenreNames[GenreTable::kCount] = {"Blues",
                                                          "Euro-House",
                                                          "Dance Hall"};
 
+// ID3v2.4's two keywords for a genre.
+constexpr struct {
+    const char16_t* keyword;
+    const char* name;
+} kGenreKeywords[] = {{u"RX", "Remix"}, {u"CR", "Cover"}};
+
 constexpr uint64_t kSaturated = std::numeric_limits<uint64_t>::max();
 // Above this a number plus any offset names no genre.
 constexpr uint64_t kLargestShiftable = std::numeric_limits<int32_t>::max();
@@ -177,6 +183,18 @@ AString GenreTable::ResolveGenreV2(const AString& text) {
             number = AppendDigit(number, c);
     }
     return Name(number);
+}
+
+AString GenreTable::ResolveGenreV24(const AString& text) {
+    const std::u16string& value = text.GetCString();
+    // A number the table does not name stays as it was written: it may be the genre's own name.
+    if (const std::optional<uint64_t> number = AllDigitsNumber(value); number && *number < kCount)
+        return Name(*number);
+    for (const auto& [keyword, name] : kGenreKeywords) {
+        if (value == keyword)
+            return AString(name);
+    }
+    return ResolveGenreV2(text);
 }
 
 AString GenreTable::ResolveGenreNumber(const AString& text, int offset) {

@@ -46,8 +46,10 @@ constexpr uint64_t kPictureFieldsGrowth = 4;
 constexpr int kYearDigits = 4;
 
 SongFieldRules RulesFor(int version) {
-    // From ID3v2.4 on the album artist (TPE2) names the artist.
-    return {version == 4, &GenreTable::ResolveGenreV2, kYearDigits};
+    // From ID3v2.4 on the album artist (TPE2) names the artist, and a genre may be a bare genre number.
+    if (version == 4)
+        return {true, &GenreTable::ResolveGenreV24, kYearDigits};
+    return {false, &GenreTable::ResolveGenreV2, kYearDigits};
 }
 
 // An ID3v2 tag replaces every field an ID3v1 block gave; what the file itself says stays.

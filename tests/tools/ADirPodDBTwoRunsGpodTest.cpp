@@ -1,5 +1,6 @@
 // Two processes change one iPod that libgpod made: while one run holds the iPod the other is refused with
-// an error of its own, and no run that ended well loses a song. A run that was killed holds nothing.
+// an error of its own, and no run that ended well loses a song. A run that was killed holds nothing, and
+// what it left of its hold goes with the next run.
 #include "GpodView.h"
 #include "foundation/AString.h"
 #include "foundation/ErrorCodes.h"
@@ -138,6 +139,9 @@ TEST_F(TwoRunsOnOnePod, AKilledRunHoldsNothing) {
     ASSERT_EQ(0, CopySongs(list, second, 0));
     const GpodView view = ReadWithGpod(pod);
     EXPECT_EQ(2u, view.files.size());
+    // The killed run's lock file goes when the next run lets go of the iPod.
+    list.Disconnect();
+    EXPECT_FALSE(std::filesystem::exists(pod + "/iPod_Control/Orvantis.lock"));
 }
 
 } // namespace
