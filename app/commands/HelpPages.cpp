@@ -1,6 +1,8 @@
 #include "app/commands/HelpPages.h"
 
+#include "foundation/AProgress.h"
 #include "platform/shell/Shell.h"
+#include "widgets/QtText.h"
 
 QString HelpPages::HelpPagePath(const QString& programFolder) {
     QString folder = programFolder;
@@ -10,13 +12,23 @@ QString HelpPages::HelpPagePath(const QString& programFolder) {
 }
 
 bool HelpPages::OpenHelp(nativeshell::Shell& shell, const QString& programFolder) {
-    return shell.OpenPath(HelpPagePath(programFolder));
+    const QString page = HelpPagePath(programFolder);
+    return TellUnlessStarted(shell.OpenPath(page), page);
 }
 
 bool HelpPages::OpenReportProblem(nativeshell::Shell& shell) {
-    return shell.OpenPage(QLatin1String(kReportProblemAddress));
+    const QString page = QLatin1String(kReportProblemAddress);
+    return TellUnlessStarted(shell.OpenPage(page), page);
 }
 
 bool HelpPages::OpenOtherProducts(nativeshell::Shell& shell) {
-    return shell.OpenPage(QLatin1String(kOtherProductsAddress));
+    const QString page = QLatin1String(kOtherProductsAddress);
+    return TellUnlessStarted(shell.OpenPage(page), page);
+}
+
+// Told through the process's message display, as a run's own messages are; nothing is logged.
+bool HelpPages::TellUnlessStarted(bool started, const QString& page) {
+    if (!started)
+        AProgress().Message(ToAString(QLatin1String(kNotOpened) + page), false);
+    return started;
 }

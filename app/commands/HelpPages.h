@@ -1,6 +1,7 @@
 #pragma once
 // The help page beside the program and the maker's two web pages, opened through the shell. The
-// addresses live here and nowhere else.
+// addresses live here and nowhere else. A page that no browser could be started for is told to the
+// user with where it lies, so that it can still be opened by hand.
 
 #include <QString>
 
@@ -13,12 +14,17 @@ public:
     static constexpr const char* kHelpPage = "html/orvantis_help.htm";
     static constexpr const char* kReportProblemAddress = "https://www.example.com/orvantis/report-a-problem";
     static constexpr const char* kOtherProductsAddress = "https://www.example.com/orvantis/other-products";
+    static constexpr const char* kNotOpened =
+        "No browser could be started for this page. You find it here:\n";
 
     // The help page under the program folder; whether it exists is not looked at.
     static QString HelpPagePath(const QString& programFolder);
 
-    // Each answers whether the shell could start the opening; the callers do not report a failure.
+    // Each answers whether the shell could start the opening, and has told the user when it could not.
     static bool OpenHelp(nativeshell::Shell& shell, const QString& programFolder);
     static bool OpenReportProblem(nativeshell::Shell& shell);
     static bool OpenOtherProducts(nativeshell::Shell& shell);
+
+private:
+    static bool TellUnlessStarted(bool started, const QString& page);
 };

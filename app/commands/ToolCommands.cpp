@@ -3,6 +3,7 @@
 #include "app/state/AppErrorCodes.h"
 #include "foundation/AProgress.h"
 #include "foundation/ASemaphore.h"
+#include "foundation/ErrorCodes.h"
 #include "foundation/ErrorTexts.h"
 #include "library/songlists/ADirSong.h"
 
@@ -182,7 +183,15 @@ int ToolCommands::Run(const ToolJob& job, AProgress& progress) {
     // A failure after the list was chosen was logged where it happened.
     if (result == 0)
         ShowLine(progress, kDone);
+    TellRefusal(result, progress);
     return result;
+}
+
+// The log pane may be closed: a tool the iPod refused would seem to have done nothing. The refusal is
+// shown as a refused sync's is; the log has it already.
+void ToolCommands::TellRefusal(int result, AProgress& progress) {
+    if (result == kErrorSignedDatabase)
+        progress.Message(ErrorLine(result), false);
 }
 
 int ToolCommands::ChooseList(const ToolJob& job, const ToolCommand* tool, ADirSong*& list) {

@@ -59,11 +59,13 @@ public:
 
     // The worker's run: 0, -15252, -15253 or -15254 for a list or code that does not fit, or what reading
     // the list, the tool or writing the list's database ended with (123456 when cancelled or not
-    // confirmed). The window posts the result with its end message.
+    // confirmed; -15265, also told in a message, when the iPod's signed database refused the tool's
+    // changes). The window posts the result with its end message.
     static int Run(const ToolJob& job, AProgress& progress);
 
 private:
     // The side's song list of the job, or the code that refuses it.
     static int ChooseList(const ToolJob& job, const ToolCommand* tool, ADirSong*& list);
     static int RunTool(int code, ADirSong& list, const CancelCallback& cancel);
+    static void TellRefusal(int result, AProgress& progress);
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "widgets/ControlId.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +23,21 @@ constexpr int kTextId = 1041;
 // The seconds of the description's fetch at which its bar takes one more step.
 constexpr std::array kStepSeconds = {1, 2, 3, 4, 10, 30, 60, 120, 180, 300};
 
+// Every text the window's label takes in turn.
+constexpr std::array kTexts = {
+    CCheckUpdateDiag::kContacting,     CCheckUpdateDiag::kUpdateAvailable, CCheckUpdateDiag::kNoUpdate,
+    CCheckUpdateDiag::kReady,          CCheckUpdateDiag::kDownloading,     CCheckUpdateDiag::kCheckFailed,
+    CCheckUpdateDiag::kDownloadFailed,
+};
+
+int WidestText(const QFontMetrics& metrics) {
+    int widest = 0;
+    for (const char* text : kTexts)
+        widest = std::max(widest,
+                          metrics.boundingRect(QRect(), Qt::TextSingleLine, QString::fromUtf8(text)).width());
+    return widest;
+}
+
 template <typename Control> Control* Named(Control* control, int id) {
     SetControlId(*control, id);
     return control;
@@ -35,7 +51,8 @@ CCheckUpdateDiag::CCheckUpdateDiag(UpdateChecker& checker, int tickMs)
       m_action(Named(new QPushButton(QStringLiteral("Update"), this), nativeui::kIdOk)) {
     setWindowTitle(QStringLiteral("Check for updates"));
     auto* cancel = Named(new QPushButton(QStringLiteral("Cancel"), this), nativeui::kIdCancel);
-    m_text->setWordWrap(true);
+    // The window keeps its size from the first text to the last, each whole on one line.
+    m_text->setMinimumWidth(WidestText(m_text->fontMetrics()));
     m_bar->setTextVisible(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -82,7 +99,8 @@ void CCheckUpdateDiag::OnTimer() {
     case UpdateChecker::kFetched:
         return ShowDescription();
     case UpdateChecker::kDownloading:
-        m_bar->setValue(static_cast<int>(std::min<uint64_t>(m_checker.Received() / kBytesPerStep, m_bar->maximum())));
+        m_bar->setValue(
+            static_cast<int>(std::min<uint64_t>(m_checker.Received() / kBytesPerStep, m_bar->maximum())));
         return;
     case UpdateChecker::kDownloaded:
         return ShowDownloadEnd();

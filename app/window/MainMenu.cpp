@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QShortcut>
 #include <array>
 
 namespace {
@@ -48,6 +49,18 @@ constexpr std::array kHelpItems = {
     Item{"About Orvantis...", mainmsg::kCmdAbout},
 };
 
+struct KeyCommand {
+    const char* keys;
+    int commandId;
+};
+
+// The HTML lists have no menu item. Their keys are bound nowhere else in the window, whose own are
+// Alt with a menu's letter, Return and Escape.
+constexpr std::array kKeyCommands = {
+    KeyCommand{"Ctrl+L", mainmsg::kCmdLibraryHtmlList},
+    KeyCommand{"Ctrl+I", mainmsg::kCmdPodHtmlList},
+};
+
 QAction* FindIn(const QMenu& menu, int commandId) {
     for (QAction* action : menu.actions()) {
         if (action->menu()) {
@@ -87,7 +100,29 @@ MainMenu::MainMenu(AMenu& bar, QWidget& window, StateOf stateOf, SyncTypeName sy
     QMenu* help = AddMenu(QStringLiteral("&Help"));
     for (const Item& item : kHelpItems)
         AddItem(*help, QLatin1String(item.text), item.commandId);
+    AddShortcuts();
     UpdateStates();
+}
+
+QKeySequence MainMenu::ShortcutOf(int commandId) {
+    for (const KeyCommand& command : kKeyCommands) {
+        if (command.commandId == commandId)
+            return QKeySequence(QLatin1String(command.keys), QKeySequence::PortableText);
+    }
+    return {};
+}
+
+// The command then answers as from a menu: a plea to wait while busy, or why it cannot run.
+void MainMenu::AddShortcuts() {
+    for (const KeyCommand& command : kKeyCommands) {
+        auto* shortcut = new QShortcut(ShortcutOf(command.commandId), &m_window);
+        QObject::connect(shortcut, &QShortcut::activated, &m_window,
+                         [this, id = command.commandId] { PostCommand(id); });
+    }
+}
+
+void MainMenu::PostCommand(int commandId) const {
+    nativeui::PrivateMessage::Post(&m_window, nativeui::kWmCommand, nativeui::MakeWParam(commandId, 0), 0);
 }
 
 QMenu* MainMenu::AddMenu(const QString& title) {
@@ -103,9 +138,7 @@ void MainMenu::AddItem(QMenu& menu, const QString& text, int commandId) {
     }
     QAction* action = menu.addAction(text);
     action->setData(commandId);
-    QObject::connect(action, &QAction::triggered, &m_window, [this, commandId] {
-        nativeui::PrivateMessage::Post(&m_window, nativeui::kWmCommand, nativeui::MakeWParam(commandId, 0), 0);
-    });
+    QObject::connect(action, &QAction::triggered, &m_window, [this, commandId] { PostCommand(commandId); });
 }
 
 void MainMenu::ShowLinkShuffle(bool show) {

@@ -3,7 +3,9 @@
 // letter), built from one table of its items and their command ids. A chosen item posts WM_COMMAND (id)
 // to the window. Each time a menu opens, its items are enabled and checked as the window says; a
 // command the window does not handle stays disabled, so no item offers what the program cannot do.
+// The commands without an item are reached by keys of their own, which post the same message.
 
+#include <QKeySequence>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -25,6 +27,9 @@ public:
 
     MainMenu(AMenu& bar, QWidget& window, StateOf stateOf, SyncTypeName syncTypeName);
 
+    // The keys of a command that has no menu item (the help page names them); empty for any other.
+    static QKeySequence ShortcutOf(int commandId);
+
     // "Link Shuffle to local iTunes" in the Tools menu, present only while an iPod database is chosen.
     void ShowLinkShuffle(bool show);
     bool IsLinkShuffleShown() const;
@@ -36,6 +41,8 @@ public:
 private:
     QMenu* AddMenu(const QString& title);
     void AddItem(QMenu& menu, const QString& text, int commandId);
+    void AddShortcuts();
+    void PostCommand(int commandId) const;
     void UpdateMenu(QMenu& menu);
 
     AMenu& m_bar;
