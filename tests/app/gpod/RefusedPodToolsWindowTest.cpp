@@ -1,6 +1,7 @@
-// The library tools of the Tools menu on an iPod whose database libgpod signed, run from the main
-// window offscreen as a user clicks them, with the log pane closed as at a first start. Each tool
-// that finds something to change is refused before its list, and says so in a message box, once.
+// The iPod tools of the Tools menu on an iPod that refuses them, run from the main window offscreen as
+// a user clicks them, with the log pane closed as at a first start: an iPod whose database libgpod
+// signed, and an iPod that another run holds. Each tool that finds something to change is refused
+// before its list, says so in a message box, once, and leaves the iPod as it was.
 
 #include "GpodView.h"
 #include "MusicAppLibraryFile.h"
@@ -17,16 +18,19 @@
 #include "widgets/WidgetTestSupport.h"
 
 #include <QCoreApplication>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using nativeui::PrivateMessage;
 
 namespace {
 
-constexpr const char* kPodName = "Signed iPod";
+constexpr const char* kPodName = "Refusing iPod";
 
 std::map<std::string, std::vector<uint8_t>> PodFiles(const std::string& pod) {
     std::map<std::string, std::vector<uint8_t>> files;
@@ -36,17 +40,38 @@ std::map<std::string, std::vector<uint8_t>> PodFiles(const std::string& pod) {
     return files;
 }
 
-// libgpod signs the database of this model. The iPod holds something for each tool to change: a song
-// twice (duplicates), a track whose file is gone (an orphan) and a file no track names (disconnected).
-class SignedPodToolsWindowTest : public testing::Test {
+// Another run's hold on the iPod: the lock of an opening of its own, as another process takes it.
+class ForeignHold {
+public:
+    explicit ForeignHold(const std::string& pod)
+        : m_file(open((pod + "/iPod_Control/Orvantis.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {}
+    ~ForeignHold() {
+        if (m_file >= 0)
+            close(m_file);
+    }
+    ForeignHold(const ForeignHold&) = delete;
+    ForeignHold& operator=(const ForeignHold&) = delete;
+    bool Take() const { return m_file >= 0 && flock(m_file, LOCK_EX | LOCK_NB) == 0; }
+
+private:
+    int m_file;
+};
+
+enum class Refusal { SignedDatabase, HeldByAnotherRun };
+
+// The iPod holds something for each tool to change: a song twice (duplicates), a track whose file is
+// gone (an orphan) and a file no track names (disconnected).
+class RefusedPodToolsWindowTest : public testing::TestWithParam<Refusal> {
 protected:
     void SetUp() override {
         const std::string song = PlaceTaggedSong(home.Folder().File("Music files"), "v24_mutagen.mp3");
         WriteMusicAppLibraryFile(home.Folder().File("XDG_MUSIC_DIR/iTunes"),
                                  {{song, "Library Song", "Artist", "Album", "Rock", "MPEG audio file"}});
-        pod = home.Folder().File("SIGNED");
+        pod = home.Folder().File("REFUSING");
         fs::create_directories(pod);
-        ASSERT_TRUE(MakeSignedPodWithGpod(pod, "MB029", kPodName));
+        // libgpod signs the database of the MB029.
+        ASSERT_TRUE(GetParam() == Refusal::SignedDatabase ? MakeSignedPodWithGpod(pod, "MB029", kPodName)
+                                                          : MakePodWithGpod(pod, "MA147", kPodName));
         for (const char* folder : {"F00", "F01", "F05"}) {
             fs::create_directories(pod + "/iPod_Control/Music/" + folder);
             fs::copy_file(song, pod + "/iPod_Control/Music/" + folder + "/SONG.mp3");
@@ -57,13 +82,17 @@ protected:
         home.MountVolume(pod);
     }
 
+    int RefusalCode() const {
+        return GetParam() == Refusal::SignedDatabase ? kErrorSignedDatabase : kErrorPodInUse;
+    }
+
     AppTestHome home;
     std::string pod;
 };
 
 } // namespace
 
-TEST_F(SignedPodToolsWindowTest, EachRefusedToolSaysSoInAMessageBox) {
+TEST_P(RefusedPodToolsWindowTest, EachRefusedToolSaysSoInAMessageBox) {
     ModalAnswers answers;
     int listsShown = 0;
     const auto watcher = AnswerBoxesAnd(answers, [&](QWidget* modal) {
@@ -74,6 +103,11 @@ TEST_F(SignedPodToolsWindowTest, EachRefusedToolSaysSoInAMessageBox) {
     ASSERT_TRUE(test.StartAndWaitIdle());
     ASSERT_EQ(test.Window().Chooser().Selected()->text, kPodName);
     ASSERT_LT(test.Window().height(), MainWindowControls::kFullHeight) << "the log pane is open";
+    std::unique_ptr<ForeignHold> hold;
+    if (GetParam() == Refusal::HeldByAnotherRun) {
+        hold = std::make_unique<ForeignHold>(pod);
+        ASSERT_TRUE(hold->Take());
+    }
     const auto before = PodFiles(pod);
 
     const struct {
@@ -85,7 +119,7 @@ TEST_F(SignedPodToolsWindowTest, EachRefusedToolSaysSoInAMessageBox) {
         {"Add Disconnected Files In iPod", 32835},
         {"Remove Disconnected Files In iPod", 32854},
     };
-    const QString refusal = ToQString(ErrorLine(kErrorSignedDatabase));
+    const QString refusal = ToQString(ErrorLine(RefusalCode()));
     for (const auto& tool : tools) {
         SCOPED_TRACE(tool.name);
         answers.boxes.clear();
@@ -98,3 +132,9 @@ TEST_F(SignedPodToolsWindowTest, EachRefusedToolSaysSoInAMessageBox) {
         EXPECT_EQ(PodFiles(pod), before);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusedPodToolsWindowTest,
+                         testing::Values(Refusal::SignedDatabase, Refusal::HeldByAnotherRun),
+                         [](const testing::TestParamInfo<Refusal>& info) {
+                             return info.param == Refusal::SignedDatabase ? "SignedDatabase" : "HeldByAnotherRun";
+                         });
