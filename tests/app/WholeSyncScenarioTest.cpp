@@ -191,60 +191,71 @@ TEST_F(WholeSyncScenarioTest, TheConfirmedActionsChangeTheIPodAndTheLibraryExact
         changed << list.windowTitle();
         list.ButtonById(ActionListDialog::kExecuteButton)->click();
     });
-    WindowUnderTest test(home);
-    ChooseTheSync(test);
-    StartNow(test);
-    ASSERT_TRUE(SpinUntil([&] { return done || !boxes.isEmpty(); }, std::chrono::milliseconds(20000)))
-        << Log(test).toStdString();
-    ASSERT_TRUE(test.WaitIdle());
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+    const std::vector<std::string> podFilesBefore = FilesBelow(pod);
+    std::string copied;
+    {
+        WindowUnderTest test(home);
+        ChooseTheSync(test);
+        StartNow(test);
+        ASSERT_TRUE(SpinUntil([&] { return done || !boxes.isEmpty(); }, std::chrono::milliseconds(20000)))
+            << Log(test).toStdString();
+        ASSERT_TRUE(test.WaitIdle());
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 
-    // Three songs to copy, sorted by their entries, in the colour of a copy.
-    const QString copy = " | Copy to iPod | iPod: My iPod Main Library | #008000";
-    EXPECT_EQ(title, "Sync Actions to Perform - 3 / 3 actions selected");
-    EXPECT_EQ(shown, QStringList({"x | iTunes:Road Trip: Pop; Abba; Gold; Fernando; mp3" + copy,
-                                  "x | iTunes:Road Trip: Pop; Abba; Gold; Mamma Mia; mp3" + copy,
-                                  "x | iTunes:Road Trip: Pop; Abba; Gold; Waterloo; mp3" + copy}));
-    EXPECT_EQ(
-        changed,
-        QStringList({"x | iTunes:Road Trip: Pop; Abba; Gold; Fernando; mp3" + copy,
-                     "  | iTunes:Road Trip: Pop; Abba; Gold; Mamma Mia; mp3" + copy,
-                     "x | iTunes:Road Trip: Pop; Abba; Gold; Waterloo; mp3 | Delete from iTunes |  | #ff0000",
-                     "Sync Actions to Perform - 2 / 3 actions selected"}));
-    EXPECT_EQ(questions,
-              QStringList({"Delete file? / Delete / iTunes:Road Trip: Pop; Abba; Gold; Waterloo; mp3"}));
+        // Three songs to copy, sorted by their entries, in the colour of a copy.
+        const QString copy = " | Copy to iPod | iPod: My iPod Main Library | #008000";
+        EXPECT_EQ(title, "Sync Actions to Perform - 3 / 3 actions selected");
+        EXPECT_EQ(shown, QStringList({"x | iTunes:Road Trip: Pop; Abba; Gold; Fernando; mp3" + copy,
+                                      "x | iTunes:Road Trip: Pop; Abba; Gold; Mamma Mia; mp3" + copy,
+                                      "x | iTunes:Road Trip: Pop; Abba; Gold; Waterloo; mp3" + copy}));
+        EXPECT_EQ(
+            changed,
+            QStringList({"x | iTunes:Road Trip: Pop; Abba; Gold; Fernando; mp3" + copy,
+                         "  | iTunes:Road Trip: Pop; Abba; Gold; Mamma Mia; mp3" + copy,
+                         "x | iTunes:Road Trip: Pop; Abba; Gold; Waterloo; mp3 | Delete from iTunes |  | #ff0000",
+                         "Sync Actions to Perform - 2 / 3 actions selected"}));
+        EXPECT_EQ(questions,
+                  QStringList({"Delete file? / Delete / iTunes:Road Trip: Pop; Abba; Gold; Waterloo; mp3"}));
 
-    // The log tells the two actions in their order.
-    ASSERT_TRUE(SpinUntil([&] { return Log(test).contains("Sync completed."); })) << Log(test).toStdString();
-    const QString log = Log(test);
-    qsizetype at = 0;
-    for (const char* line :
-         {"Initializing sync...", "Syncing: 3 in source and 0 in dest.", "Sync ready.", "Performing sync...",
-          "Action 1 of 2 Copying Abba; Gold; Fernando to iPod: My iPod Main Library",
-          "Action 2 of 2 Deleting Abba; Gold; Waterloo", "Sync completed."}) {
-        const qsizetype found = log.indexOf(QLatin1String(line), at);
-        EXPECT_GE(found, at) << line << " missing or out of order in\n" << log.toStdString();
-        at = std::max(at, found);
+        // The log tells the two actions in their order.
+        ASSERT_TRUE(SpinUntil([&] { return Log(test).contains("Sync completed."); })) << Log(test).toStdString();
+        const QString log = Log(test);
+        qsizetype at = 0;
+        for (const char* line :
+             {"Initializing sync...", "Syncing: 3 in source and 0 in dest.", "Sync ready.", "Performing sync...",
+              "Action 1 of 2 Copying Abba; Gold; Fernando to iPod: My iPod Main Library",
+              "Action 2 of 2 Deleting Abba; Gold; Waterloo", "Sync completed."}) {
+            const qsizetype found = log.indexOf(QLatin1String(line), at);
+            EXPECT_GE(found, at) << line << " missing or out of order in\n" << log.toStdString();
+            at = std::max(at, found);
+        }
+
+        // The copied song is the iPod's only track and only file; the deleted one left the playlist
+        // only (its song and file stay in the library); the unchecked one and the fourth are untouched.
+        const std::multimap<std::string, std::string> tracks = PodTracks(pod);
+        ASSERT_EQ(tracks.size(), 1u);
+        EXPECT_EQ(tracks.begin()->first, "Fernando");
+        copied = tracks.begin()->second;
+        EXPECT_TRUE(std::regex_match(copied, std::regex("/iPod_Control/Music/F[0-9]{2}/[A-Z0-9]{4}\\.mp3")))
+            << copied;
+        EXPECT_EQ(ReadBytes(pod + copied), ReadBytes(fernando));
+        EXPECT_EQ(FilesBelow(pod + "/iPod_Control/Music"), std::vector<std::string>({pod + copied}));
+        EXPECT_EQ(PlayListFiles(u"Road Trip"), std::vector<std::string>({mammaMia, fernando}));
+        std::vector<std::string> library = LibraryFiles();
+        std::sort(library.begin(), library.end());
+        EXPECT_EQ(library, std::vector<std::string>({chiquitita, fernando, mammaMia, waterloo}));
+        EXPECT_EQ(FilesBelow(home.Folder().File("songs")), library);
+
+        EXPECT_EQ(test.Controls().startCaption.GetText(), "Start Now");
+        EXPECT_TRUE(test.Controls().chooser.isEnabled());
     }
-
-    // The copied song is the iPod's only track and only file; the deleted one left the playlist
-    // only (its song and file stay in the library); the unchecked one and the fourth are untouched.
-    const std::multimap<std::string, std::string> tracks = PodTracks(pod);
-    ASSERT_EQ(tracks.size(), 1u);
-    EXPECT_EQ(tracks.begin()->first, "Fernando");
-    const std::string copied = tracks.begin()->second;
-    EXPECT_TRUE(std::regex_match(copied, std::regex("/iPod_Control/Music/F[0-9]{2}/[A-Z0-9]{4}\\.mp3")))
-        << copied;
-    EXPECT_EQ(ReadBytes(pod + copied), ReadBytes(fernando));
-    EXPECT_EQ(FilesBelow(pod + "/iPod_Control/Music"), std::vector<std::string>({pod + copied}));
-    EXPECT_EQ(PlayListFiles(u"Road Trip"), std::vector<std::string>({mammaMia, fernando}));
-    std::vector<std::string> library = LibraryFiles();
-    std::sort(library.begin(), library.end());
-    EXPECT_EQ(library, std::vector<std::string>({chiquitita, fernando, mammaMia, waterloo}));
-    EXPECT_EQ(FilesBelow(home.Folder().File("songs")), library);
-
-    EXPECT_EQ(test.Controls().startCaption.GetText(), "Start Now");
-    EXPECT_TRUE(test.Controls().chooser.isEnabled());
+    // Nothing the run made for its own bookkeeping stays on the iPod once the program has quit.
+    std::vector<std::string> expected = podFilesBefore;
+    for (const std::string& added : {pod + copied, pod + "/iPod_Control/iTunes/iTunesSD"})
+        if (std::find(expected.begin(), expected.end(), added) == expected.end())
+            expected.push_back(added);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesBelow(pod), expected);
 }
 
 // A song goes while the list is shown, so its copy fails, and a delete is asked and answered: the run
