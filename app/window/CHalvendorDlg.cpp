@@ -680,7 +680,7 @@ int CHalvendorDlg::UpdateDialog(bool again) {
             return 1;
         m_chooser.Select(entry);
         const DeviceSyncSet::Device device = *ChosenDevice();
-        // A set read back from its file may not know the iPod's name: the identifier decides then.
+        // Only an iPod the library shows is reached by its name; any other goes by its identifier.
         const bool renamed = !binding->name.IsEmpty() && device.name != binding->name;
         if (DeviceSyncSet::ListTypeOf(device.kind) != binding->type || renamed) {
             // The iPod was renamed or is reached another way now: a new sync, shown once more.
