@@ -21,6 +21,7 @@
 #include "app/skin/AppSkin.h"
 #include "app/state/AppErrorCodes.h"
 #include "foundation/ErrorCodes.h"
+#include "foundation/ErrorTexts.h"
 #include "foundation/FileOps.h"
 #include "app/state/AppFolders.h"
 #include "app/state/HelperProgram.h"
@@ -1806,6 +1807,7 @@ void CHalvendorDlg::OnSyncType(int setting) {
 void CHalvendorDlg::OnSyncFinished(intptr_t result) {
     m_controls.log.viewport()->update();
     EndOperation();
+    KeepRunMemory();
     TellUntoldFailure(static_cast<int>(result));
     if (!m_shuttingDown)
         PrivateMessage::Post(this, mainmsg::kWmFillPlayLists);
@@ -1814,6 +1816,13 @@ void CHalvendorDlg::OnSyncFinished(intptr_t result) {
     const bool closing =
         m_settings.autoClose && RunCountdown(QStringLiteral("Auto closing program..."), kCountdownSteps);
     ReleaseAfterOperation(closing);
+}
+
+void CHalvendorDlg::KeepRunMemory() {
+    if (const int result = m_syncSet.Save()) {
+        AString line("The Sync set could not be saved");
+        m_progress.Log(GetErrorText(line, result) + "\r\n", true);
+    }
 }
 
 void CHalvendorDlg::TellUntoldFailure(int result) {

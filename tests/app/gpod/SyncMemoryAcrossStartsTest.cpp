@@ -1,7 +1,7 @@
 // "Sync iTunes and iPod" remembers what the last run left on both sides on every road by which the
 // window comes back to the iPod's sync set: the program quit and started again over the same data
-// folder, a run with nothing to do before that, the iPod unplugged and plugged in again, another
-// device chosen and this one again. The library file is written and changed by Python's property-list
+// folder, a run with nothing to do before that, a program killed after its run, the iPod unplugged
+// and plugged in again, another device chosen and this one again. The library file is written and changed by Python's property-list
 // code while the program is closed, the iPod is prepared and read back by libgpod, and everything the
 // user does goes through the main window, offscreen. A song the user removed from the library is then
 // offered for deletion from the iPod, never copied back.
@@ -74,14 +74,19 @@ protected:
         return root;
     }
 
-    // One start of the program: the user acts on the idle window, then quits it.
-    void StartProgram(const std::function<void(WindowUnderTest&)>& act) {
+    enum class Ending { Quit, Killed };
+
+    // One start of the program: the user acts on the idle window, then quits it; or the program ends
+    // without its window's end, as when it is killed.
+    void StartProgram(const std::function<void(WindowUnderTest&)>& act, Ending ending = Ending::Quit) {
         {
             WindowUnderTest test(home);
             ASSERT_TRUE(test.StartAndWaitIdle());
             act(test);
-            test.Window().close();
-            ASSERT_TRUE(SpinUntil([&] { return test.Window().IsEnded(); }));
+            if (ending == Ending::Quit) {
+                test.Window().close();
+                ASSERT_TRUE(SpinUntil([&] { return test.Window().IsEnded(); }));
+            }
         }
         itunesapp::ITunesInstance::Running().Quit();
     }
@@ -114,16 +119,22 @@ protected:
         return rows;
     }
 
+    static void ChooseSyncBothWays(WindowUnderTest& test) {
+        Choose(test, kPodName);
+        PrivateMessage::Post(&test.Window(), nativeui::kWmCommand,
+                             nativeui::MakeWParam(mainmsg::kSyncTypeCommands[0], 0));
+        ASSERT_TRUE(SpinUntil([&] { return test.Controls().syncPicture.toolTip() == "Sync iTunes and iPod"; }));
+        ASSERT_TRUE(test.WaitIdle());
+    }
+
     // The first run: "Sync iTunes and iPod" copies the four songs onto the iPod.
-    void FillThePod() {
-        StartProgram([&](WindowUnderTest& test) {
-            Choose(test, kPodName);
-            PrivateMessage::Post(&test.Window(), nativeui::kWmCommand,
-                                 nativeui::MakeWParam(mainmsg::kSyncTypeCommands[0], 0));
-            ASSERT_TRUE(SpinUntil([&] { return test.Controls().syncPicture.toolTip() == "Sync iTunes and iPod"; }));
-            ASSERT_TRUE(test.WaitIdle());
-            EXPECT_EQ(StartNow(test, ActionListDialog::kExecuteButton).size(), 4);
-        });
+    void FillThePod(Ending ending = Ending::Quit) {
+        StartProgram(
+            [&](WindowUnderTest& test) {
+                ChooseSyncBothWays(test);
+                EXPECT_EQ(StartNow(test, ActionListDialog::kExecuteButton).size(), 4);
+            },
+            ending);
         ASSERT_EQ(ReadWithGpod(pod).files.size(), 4u);
     }
 
@@ -157,6 +168,15 @@ TEST_F(SyncMemoryAcrossStartsTest, ARunWithNothingToDoKeepsTheMemoryForTheNextSt
         EXPECT_TRUE(StartNow(test, ActionListDialog::kCancelButton).isEmpty());
         EXPECT_EQ(answers.boxes, QStringList({"Nothing to Sync!"}));
     });
+    RemoveFromLibrary();
+    StartProgram([&](WindowUnderTest& test) {
+        EXPECT_EQ(StartNow(test, ActionListDialog::kCancelButton), kDeleteFromPod);
+    });
+}
+
+// The set's file holds the run's memory as soon as the run ended, not only once the window ends.
+TEST_F(SyncMemoryAcrossStartsTest, AProgramKilledAfterItsRunKeepsTheRunsMemory) {
+    FillThePod(Ending::Killed);
     RemoveFromLibrary();
     StartProgram([&](WindowUnderTest& test) {
         EXPECT_EQ(StartNow(test, ActionListDialog::kCancelButton), kDeleteFromPod);
