@@ -245,8 +245,9 @@ std::optional<DeviceSyncSet::Binding> DeviceSyncSet::Bound(int& result) const {
         binding.id = pod->GetPodID();
         binding.name = pod->GetPodNameFromRoot();
     } else if (auto* database = dynamic_cast<ADirPodDB*>(&side2)) {
+        // Its identifier and drive bind it; the name a set read back from its file gives is only a guess
+        // (the volume's), and no reason to make its sync anew.
         binding.id = database->GetPodID();
-        binding.name = database->GetPodName();
     } else if (auto* remote = dynamic_cast<ADirTunesRemote*>(&side2)) {
         binding.id = remote->GetServerName();
     } else {

@@ -41,7 +41,7 @@ public:
     struct Binding {
         uint32_t type = 0;
         AString id;   // an iPod's identifier, or a remote library's host name
-        AString name; // the iPod's name
+        AString name; // the name an iPod the library shows is reached by; empty for any other
         AString playList1;
         AString playList2;
 

@@ -21,6 +21,7 @@
 #include "app/skin/AppSkin.h"
 #include "app/state/AppErrorCodes.h"
 #include "foundation/ErrorCodes.h"
+#include "foundation/ErrorTexts.h"
 #include "foundation/FileOps.h"
 #include "app/state/AppFolders.h"
 #include "app/state/HelperProgram.h"
@@ -680,7 +681,7 @@ int CHalvendorDlg::UpdateDialog(bool again) {
             return 1;
         m_chooser.Select(entry);
         const DeviceSyncSet::Device device = *ChosenDevice();
-        // A set read back from its file may not know the iPod's name: the identifier decides then.
+        // Only an iPod the library shows is reached by its name; any other goes by its identifier.
         const bool renamed = !binding->name.IsEmpty() && device.name != binding->name;
         if (DeviceSyncSet::ListTypeOf(device.kind) != binding->type || renamed) {
             // The iPod was renamed or is reached another way now: a new sync, shown once more.
@@ -1806,6 +1807,7 @@ void CHalvendorDlg::OnSyncType(int setting) {
 void CHalvendorDlg::OnSyncFinished(intptr_t result) {
     m_controls.log.viewport()->update();
     EndOperation();
+    KeepRunMemory();
     TellUntoldFailure(static_cast<int>(result));
     if (!m_shuttingDown)
         PrivateMessage::Post(this, mainmsg::kWmFillPlayLists);
@@ -1814,6 +1816,13 @@ void CHalvendorDlg::OnSyncFinished(intptr_t result) {
     const bool closing =
         m_settings.autoClose && RunCountdown(QStringLiteral("Auto closing program..."), kCountdownSteps);
     ReleaseAfterOperation(closing);
+}
+
+void CHalvendorDlg::KeepRunMemory() {
+    if (const int result = m_syncSet.Save()) {
+        AString line("The Sync set could not be saved");
+        m_progress.Log(GetErrorText(line, result) + "\r\n", true);
+    }
 }
 
 void CHalvendorDlg::TellUntoldFailure(int result) {

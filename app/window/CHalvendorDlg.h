@@ -236,6 +236,9 @@ private:
     // Polled by a running sync or tool.
     int CancelRequested() const;
     void OnSyncFinished(intptr_t result);
+    // What the run left in the set's memory reaches its file at once, not only at the window's end: a
+    // program that ends otherwise (killed, a crash) finds it at its next start.
+    void KeepRunMemory();
     // A sync that failed without a word to the user (a check that could not read the iPod's files
     // ends so, and so do failed actions) is told here; what the sync showed itself is not shown twice.
     void TellUntoldFailure(int result);

@@ -15,6 +15,7 @@
 #include "library/ipod/PodFileSystem.h"
 #include "library/ipod/PodLock.h"
 #include "library/ipod/PodSongInfo.h"
+#include "library/ipod/PodVolumes.h"
 #include "library/itunes/ITunesSong.h"
 #include "platform/files/NativeFiles.h"
 #include "platform/files/PathSeparator.h"
@@ -68,6 +69,19 @@ AString FormatPodID(uint32_t number) {
     for (int shift = 28; shift >= 0; shift -= 4)
         text += kDigits[(number >> shift) & 0xF];
     return text;
+}
+
+// The name the iPod goes by: its database's, or for a database read from that volume the one it is
+// listed under, since an old database names no iPod and would get the identifier of no iPod at all.
+bool NameForPodID(const ITunesDB& database, const AString& volumeRoot, AString& name) {
+    AString drive;
+    database.GetDrive(drive);
+    const AString root = volumeRoot.WithTrailingSeparator();
+    if (drive.WithTrailingSeparator() == root) {
+        name = PodNameOf(database, root);
+        return true;
+    }
+    return database.GetPodName(name) == 0;
 }
 
 } // namespace
@@ -522,7 +536,7 @@ int ITunesDB::GetPodID(const AString& volumeRoot) {
         return kErrorVolumeSerial;
     uint32_t serial = volume.serial;
     AString name;
-    if (serial == 0 && GetPodName(name) == 0) {
+    if (serial == 0 && NameForPodID(*this, volumeRoot, name)) {
         ACrc32 crc;
         crc.Update(name);
         serial = crc.GetValue();
