@@ -157,6 +157,13 @@ Status Track::GetDate(DateField field, double& date) const {
     });
 }
 
+Status Track::GetUtcDate(DateField field, int64_t& unixSeconds) const {
+    return Read([&](const SourceBackend&, const TrackRecord& record) {
+        unixSeconds = field == DateField::Modified ? record.modified : record.played;
+        return Status::Ok;
+    });
+}
+
 Status Track::SetDate(DateField field, double date) const {
     int64_t played = kNoDate;
     if (field != DateField::Played || (date != 0.0 && !UnixFromOleDate(date, played)))
