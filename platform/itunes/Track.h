@@ -49,7 +49,8 @@ public:
     Status GetObjectIDs(ObjectIDs& ids) const;
     // File tracks: the song file's path (native bytes; empty when the library knows none).
     Status GetLocation(std::string& path) const;
-    // The pictures of the song file; none for a URL track.
+    // The pictures of the song file, then, for a track of the library, the picture of the song's folder
+    // held apart from it (see FolderPicture); none for a URL track.
     Status GetArtwork(std::shared_ptr<ArtworkCollection>& artwork) const;
     Status Delete() const;
 
