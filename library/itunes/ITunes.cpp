@@ -160,15 +160,23 @@ AString ITunes::LibraryProblem() {
     return AString::FromSystem8Bit(itunesapp::ITunesInstance::Running().LibraryProblem());
 }
 
-bool ITunes::FindMissingLibrary(AString& file, AString& recorded) {
+bool ITunes::FindMissingLibrary(AString& newLibraryFile, AString& recorded) {
     const itunesapp::MissingLibrary missing = itunesapp::ITunesInstance::Running().Missing();
-    file = AString::FromSystem8Bit(missing.file);
+    newLibraryFile = AString::FromSystem8Bit(missing.newLibrary);
     recorded = AString::FromSystem8Bit(missing.recorded);
     return missing.IsMissing();
 }
 
-bool ITunes::UseLibrary(const AString& file) {
-    return itunesapp::ITunesInstance::Running().UseLibrary(file.ToSystem8Bit());
+bool ITunes::UseLibrary(const AString& file, AString* problem) {
+    std::string why;
+    const bool used = itunesapp::ITunesInstance::Running().UseLibrary(file.ToSystem8Bit(), &why);
+    if (problem)
+        *problem = AString::FromSystem8Bit(why);
+    return used;
+}
+
+AString ITunes::TakeLibraryNotice() {
+    return AString::FromSystem8Bit(itunesapp::ITunesInstance::Running().TakeLibraryNotice());
 }
 
 bool ITunes::ForgetUsedLibraries() {

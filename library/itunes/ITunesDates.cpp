@@ -7,8 +7,9 @@
 
 namespace {
 
-// 1900-01-01 00:00 as an OLE date.
+// 1900-01-01 00:00 as an OLE date and as a Unix time.
 constexpr double kFirstOleDateOf1900 = 2.0;
+constexpr int64_t kFirstUnixTimeOf1900 = -2208988800;
 
 } // namespace
 
@@ -21,4 +22,10 @@ uint64_t MacTimeFromOleDate(double oleDate) {
 
 double OleDateFromMacTime(uint64_t macTime) {
     return macTime == 0 ? 0.0 : itunesapp::OleDateFromUnix(MacToUnixTime(macTime));
+}
+
+uint64_t PlayedTimeFromUtcDate(int64_t unixSeconds) {
+    if (unixSeconds == itunesapp::kNoDate)
+        return 0;
+    return UnixToMacTime(unixSeconds < kFirstUnixTimeOf1900 ? 0 : unixSeconds);
 }

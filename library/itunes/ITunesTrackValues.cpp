@@ -4,6 +4,7 @@
 #include "library/itunes/ITunesDates.h"
 #include "library/itunes/ITunesSong.h"
 #include "library/itunes/ITunesStatusCode.h"
+#include "platform/itunes/LibraryDates.h"
 #include "platform/itunes/Track.h"
 
 #include <algorithm>
@@ -83,6 +84,11 @@ int ITunesTrackValues::ReadOthers(const Track& track) {
         return result;
     if (const int result = ITunesStatusCode(track.GetDate(DateField::Played, played)))
         return result;
+    // The local date names two times in the hour that repeats in autumn: the record takes the UTC one.
+    int64_t playedUtc = itunesapp::kNoDate;
+    if (const int result = ITunesStatusCode(track.GetUtcDate(DateField::Played, playedUtc)))
+        return result;
+    playedTime = PlayedTimeFromUtcDate(playedUtc);
     return ITunesStatusCode(track.GetObjectIDs(ids));
 }
 
@@ -111,7 +117,7 @@ std::unique_ptr<ITunesSong> ITunesTrackValues::MakeSong() && {
     song->SetModTime(MacTimeFromOleDate(modified));
     song->SetPath(std::move(path));
     song->SetDatabaseID(Unsigned(ids.databaseID));
-    song->SetPlayData(Unsigned(playedCount), played == 0.0 ? 0 : MacTimeFromOleDate(played), Unsigned(rating));
+    song->SetPlayData(Unsigned(playedCount), playedTime, Unsigned(rating));
     song->SetComment(std::move(comment));
     song->SetEqualizer(std::move(equalizer));
     return song;

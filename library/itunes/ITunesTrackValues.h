@@ -34,7 +34,8 @@ struct ITunesTrackValues {
     int32_t rating = 0;
     int64_t size = 0;
     double modified = 0.0;
-    double played = 0.0; // 0.0: never played
+    double played = 0.0;      // as the application shows it, in local time; 0.0: never played
+    uint64_t playedTime = 0;  // the song record's: seconds since 1904 of the UTC date; 0: never played
     itunesapp::ObjectIDs ids;
 
     // The kind, and the song file's path of a file track.

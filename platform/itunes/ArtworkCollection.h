@@ -1,11 +1,13 @@
 #pragma once
-// The pictures of a song file, read when the track was asked for them; items count from 1.
+// The pictures of a track, found when the track was asked for them: those stored in its song file, in
+// file order, then the one held apart from it (see FolderPicture); items count from 1.
 
 #include "platform/itunes/HandleCore.h"
 #include "platform/itunes/ITunesTypes.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace itunesapp {
@@ -14,14 +16,15 @@ class Artwork;
 
 class ArtworkCollection {
 public:
-    ArtworkCollection(HandleCore core, std::vector<std::vector<uint8_t>> pictures);
+    // `heldApart` empty: none.
+    ArtworkCollection(HandleCore core, std::vector<std::vector<uint8_t>> pictures, std::string heldApart);
 
     Status GetCount(int32_t& count) const;
     Status GetItem(int32_t index, std::shared_ptr<Artwork>& artwork) const;
 
 private:
     HandleCore m_core;
-    std::vector<std::shared_ptr<const std::vector<uint8_t>>> m_pictures;
+    std::vector<std::shared_ptr<Artwork>> m_items;
 };
 
 } // namespace itunesapp

@@ -5,7 +5,9 @@
 #include "platform/files/ReplacementFile.h"
 #include "platform/itunes/PathLevels.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 
 namespace itunesapp {
@@ -44,6 +46,10 @@ bool ChosenLibrary::Choose(const std::string& libraryFile) const {
     const std::string text = libraryFile + "\n";
     return replacement.Begin(m_choiceFile) && nativefiles::WriteAll(replacement.File().Get(), text) &&
            replacement.PutInPlace(text.size());
+}
+
+bool ChosenLibrary::Forget() const {
+    return m_choiceFile.empty() || unlink(m_choiceFile.c_str()) == 0 || errno == ENOENT;
 }
 
 } // namespace itunesapp

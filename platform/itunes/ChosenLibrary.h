@@ -15,6 +15,8 @@ public:
     std::string File() const;
     // False when the choice cannot be kept.
     bool Choose(const std::string& libraryFile) const;
+    // False when the choice stays.
+    bool Forget() const;
 
 private:
     std::string m_choiceFile;

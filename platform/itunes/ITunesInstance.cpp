@@ -51,20 +51,28 @@ std::string ITunesInstance::LibraryProblem() const {
     return m_state->LibraryProblem();
 }
 
-
 MissingLibrary ITunesInstance::Missing() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->Missing();
 }
 
-bool ITunesInstance::UseLibrary(const std::string& file) {
+bool ITunesInstance::UseLibrary(const std::string& file, std::string* problem) {
+    std::string why;
     std::lock_guard lock(m_state->mutex);
-    return m_state->UseLibrary(file);
+    const bool used = m_state->UseLibrary(file, why);
+    if (problem)
+        *problem = std::move(why);
+    return used;
 }
 
 bool ITunesInstance::ForgetUsedLibraries() {
     std::lock_guard lock(m_state->mutex);
     return m_state->ForgetUsedLibraries();
+}
+
+std::string ITunesInstance::TakeLibraryNotice() {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->TakeLibraryNotice();
 }
 
 } // namespace itunesapp

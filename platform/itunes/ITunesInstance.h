@@ -76,10 +76,14 @@ public:
     // MissingLibrary); nothing while the library is open or unreadable for another reason.
     MissingLibrary Missing() const;
     // The user's answers to a missing library, followed from the next start on by this program and the
-    // other: open `file` in its place, or forget every library used before so that a new empty one
-    // starts where one is asked for. False when the answer cannot be kept.
-    bool UseLibrary(const std::string& file);
+    // other: open `file` in its place (only a file that reads as a library is taken; why not in
+    // `problem`), or forget every library used before and the one chosen, so that a new empty one
+    // starts in the music folder. False when the answer cannot be kept.
+    bool UseLibrary(const std::string& file, std::string* problem = nullptr);
     bool ForgetUsedLibraries();
+    // Once: what the user should hear of the library the start opened, when the library chosen in
+    // place of a missing one is gone and the music folder's was opened instead; empty otherwise.
+    std::string TakeLibraryNotice();
 
     const std::shared_ptr<InstanceState>& State() const { return m_state; }
 

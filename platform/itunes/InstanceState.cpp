@@ -3,33 +3,22 @@
 #include "platform/itunes/ChosenLibrary.h"
 #include "platform/itunes/EventSink.h"
 #include "platform/itunes/LibraryBackend.h"
-#include "platform/itunes/PathLevels.h"
+#include "platform/itunes/LibraryPlace.h"
 #include "platform/itunes/PodBackend.h"
 #include "platform/itunes/UsedLibraryRecord.h"
-#include "platform/paths/MusicHome.h"
 #include "platform/volumes/VolumeTable.h"
 
 #include <algorithm>
+#include <utility>
 #include <sys/stat.h>
 
 namespace itunesapp {
 namespace {
 
-constexpr char kLibraryFolder[] = "iTunes";
-constexpr char kLibraryName[] = "iTunes Music Library.xml";
 constexpr uint32_t kFnvOffset = 2166136261u;
 constexpr uint32_t kFnvPrime = 16777619u;
 constexpr uint32_t kPositive32 = 0x7FFFFFFF;
-
-// A library the user chose in place of a missing one comes before the place asked for.
-std::string LibraryFileOf(const ITunesInstance::Setup& setup, const ChosenLibrary& chosen) {
-    if (std::string file = chosen.File(); !file.empty())
-        return file;
-    if (!setup.libraryFile.empty())
-        return setup.libraryFile;
-    const std::string home = nativepaths::MusicHome();
-    return home.empty() ? std::string() : JoinPath(home, {kLibraryFolder, kLibraryName});
-}
+constexpr char kUnkeptChoice[] = "the choice cannot be kept";
 
 bool HoldsPodDatabase(const std::string& mountPoint) {
     struct stat info {};
@@ -51,19 +40,22 @@ Status InstanceState::Start() {
     if (m_library)
         return Status::Ok;
     const std::string record = UsedLibraryRecordFile();
-    const std::string file = LibraryFileOf(m_setup, ChosenLibrary(record));
-    if (file.empty())
+    const LibraryPlace place = LibraryPlace::Of(m_setup.libraryFile, ChosenLibrary(record));
+    if (place.file.empty())
         return Status::Failed;
     const LibraryBackend::Timing timing{m_setup.quietTime, m_setup.longestDelay, m_setup.lockTimeout};
     auto library =
-        std::make_shared<LibraryBackend>(file, m_setup.tagReader, timing, mutex, UsedLibraryRecord(record));
-    if (!library->Open()) {
+        std::make_shared<LibraryBackend>(place.file, m_setup.tagReader, timing, mutex, UsedLibraryRecord(record));
+    if (!library->Open(place.chosen)) {
         m_startProblem = library->Problem();
         m_startMissing = library->Missing();
+        if (m_startMissing.IsMissing())
+            m_startMissing.newLibrary = place.musicFolderFile;
         return Status::Unreadable;
     }
     m_startProblem.clear();
     m_startMissing = MissingLibrary();
+    m_startNotice = place.notice;
     m_library = std::move(library);
     return Status::Ok;
 }
@@ -72,12 +64,23 @@ std::string InstanceState::UsedLibraryRecordFile() const {
     return m_setup.usedLibraryRecord.empty() ? UsedLibraryRecord::DefaultFile() : m_setup.usedLibraryRecord;
 }
 
-bool InstanceState::UseLibrary(const std::string& file) const {
-    return ChosenLibrary(UsedLibraryRecordFile()).Choose(file);
+bool InstanceState::UseLibrary(const std::string& file, std::string& problem) const {
+    // A choice of a file that is no library would stop every later start at that file.
+    if (!LibraryBackend::Reads(file, problem))
+        return false;
+    if (ChosenLibrary(UsedLibraryRecordFile()).Choose(file))
+        return true;
+    problem = kUnkeptChoice;
+    return false;
 }
 
 bool InstanceState::ForgetUsedLibraries() const {
-    return UsedLibraryRecord(UsedLibraryRecordFile()).ForgetAll();
+    const std::string record = UsedLibraryRecordFile();
+    return UsedLibraryRecord(record).ForgetAll() && ChosenLibrary(record).Forget();
+}
+
+std::string InstanceState::TakeLibraryNotice() {
+    return std::exchange(m_startNotice, {});
 }
 
 std::shared_ptr<LibraryBackend> InstanceState::Library(ChangeSet& changes) {

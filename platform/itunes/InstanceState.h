@@ -43,9 +43,12 @@ public:
     std::string LibraryProblem() const;
     // Locked. What the last start found missing; nothing once the library is open.
     MissingLibrary Missing() const { return m_library ? MissingLibrary() : m_startMissing; }
-    // Locked. The user's answers to a missing library; the next start follows them.
-    bool UseLibrary(const std::string& file) const;
+    // Locked. The user's answers to a missing library; the next start follows them. A file is only
+    // chosen when it reads as a library; why not in `problem`.
+    bool UseLibrary(const std::string& file, std::string& problem) const;
     bool ForgetUsedLibraries() const;
+    // Locked. What the user should hear of the library the last start opened (see LibraryPlace), once.
+    std::string TakeLibraryNotice();
     // Locked. The library source, read again first when the other program saved it.
     std::shared_ptr<LibraryBackend> Library(ChangeSet& changes);
     // Locked. The library and then the mounted iPods, each read again when its store changed.
@@ -88,6 +91,7 @@ private:
     std::shared_ptr<LibraryBackend> m_library;
     std::string m_startProblem; // why the library file could not be read at the last start
     MissingLibrary m_startMissing;
+    std::string m_startNotice;
     std::vector<std::shared_ptr<PodBackend>> m_pods;
     std::vector<Subscription> m_subscriptions;
     uint32_t m_nextCookie = 1;

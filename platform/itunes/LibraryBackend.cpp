@@ -60,9 +60,9 @@ LibraryBackend::~LibraryBackend() {
         SaveNow();
 }
 
-bool LibraryBackend::Open() {
+bool LibraryBackend::Open(bool chosen) {
     if (!FileIdentity::Of(m_file).exists) {
-        m_missing = MissingLibrary::At(m_file, m_usedLibraries);
+        m_missing = MissingLibrary::At(m_file, m_usedLibraries, chosen);
         if (m_missing.IsMissing()) {
             m_unreadable = m_missing.Problem();
             return false;
@@ -225,9 +225,16 @@ void LibraryBackend::RollBack(ChangeSet& undone) {
     m_lock.Release();
 }
 
-bool LibraryBackend::ReadFile(LibraryHeader& header, MediaModel& model, FileIdentity& identity,
-                              std::string& problem) const {
-    const nativefiles::FileDescriptor file(open(m_file.c_str(), O_RDONLY | O_CLOEXEC));
+bool LibraryBackend::Reads(const std::string& file, std::string& problem) {
+    LibraryHeader header;
+    MediaModel model;
+    FileIdentity identity;
+    return ReadFile(file, header, model, identity, problem);
+}
+
+bool LibraryBackend::ReadFile(const std::string& path, LibraryHeader& header, MediaModel& model,
+                              FileIdentity& identity, std::string& problem) {
+    const nativefiles::FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.IsOpen()) {
         problem = std::strerror(errno);
         return false;

@@ -39,8 +39,11 @@ public:
     ~LibraryBackend() override;
 
     // Reads the file, or starts an empty library when there is none and none was used there before;
-    // false when it cannot be read, or is missing though it was used.
-    bool Open();
+    // false when it cannot be read, or is missing though it was used. A file the user chose counts as
+    // used.
+    bool Open(bool chosen);
+    // Whether `file` reads as a library; why not in `problem`.
+    static bool Reads(const std::string& file, std::string& problem);
     // The file and why it cannot be read; empty while it can.
     std::string Problem() const;
     // Set when Open refused a missing file.
@@ -69,7 +72,11 @@ protected:
 private:
     // Reads the file with the identity of what was read; false when it is missing or cannot be read,
     // with the reason in `problem`.
-    bool ReadFile(LibraryHeader& header, MediaModel& model, FileIdentity& identity, std::string& problem) const;
+    static bool ReadFile(const std::string& file, LibraryHeader& header, MediaModel& model, FileIdentity& identity,
+                         std::string& problem);
+    bool ReadFile(LibraryHeader& header, MediaModel& model, FileIdentity& identity, std::string& problem) const {
+        return ReadFile(m_file, header, model, identity, problem);
+    }
     void StartNewLibrary();
     // Once the file was read or written, a later start that misses it says so.
     void RecordUse();

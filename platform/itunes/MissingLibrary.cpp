@@ -9,13 +9,13 @@ constexpr char kUsedHereProblem[] =
 
 } // namespace
 
-MissingLibrary MissingLibrary::At(const std::string& file, const UsedLibraryRecord& record) {
-    if (record.Names(file))
-        return {file, {}};
+MissingLibrary MissingLibrary::At(const std::string& file, const UsedLibraryRecord& record, bool chosen) {
+    if (chosen || record.Names(file))
+        return {file, {}, {}};
     std::string elsewhere = record.ExistingOtherThan(file);
     if (elsewhere.empty())
         return {};
-    return {file, std::move(elsewhere)};
+    return {file, std::move(elsewhere), {}};
 }
 
 std::string MissingLibrary::Problem() const {

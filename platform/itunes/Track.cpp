@@ -2,6 +2,7 @@
 
 #include "platform/itunes/ArtworkCollection.h"
 #include "platform/itunes/Call.h"
+#include "platform/itunes/FolderPicture.h"
 #include "platform/itunes/SourceBackend.h"
 #include "platform/itunes/TagReader.h"
 #include "platform/text/TextCodec.h"
@@ -157,6 +158,13 @@ Status Track::GetDate(DateField field, double& date) const {
     });
 }
 
+Status Track::GetUtcDate(DateField field, int64_t& unixSeconds) const {
+    return Read([&](const SourceBackend&, const TrackRecord& record) {
+        unixSeconds = field == DateField::Modified ? record.modified : record.played;
+        return Status::Ok;
+    });
+}
+
 Status Track::SetDate(DateField field, double date) const {
     int64_t played = kNoDate;
     if (field != DateField::Played || (date != 0.0 && !UnixFromOleDate(date, played)))
@@ -188,13 +196,19 @@ Status Track::GetLocation(std::string& path) const {
     });
 }
 
-// The song file is read while the call holds the application, as the application itself would.
+// The song file is read while the call holds the application, as the application itself would. Only
+// the library keeps artwork apart from the files; an iPod's folders hold no album's picture.
 Status Track::GetArtwork(std::shared_ptr<ArtworkCollection>& artwork) const {
     return Read([&](const SourceBackend& source, const TrackRecord& record) {
         std::vector<std::vector<uint8_t>> pictures;
-        if (record.kind == TrackKind::File && !record.location.empty() && source.Tags())
-            pictures = source.Tags()->ReadArtwork(record.location);
-        artwork = std::make_shared<ArtworkCollection>(m_core, std::move(pictures));
+        std::string heldApart;
+        if (record.kind == TrackKind::File && !record.location.empty()) {
+            if (source.Tags())
+                pictures = source.Tags()->ReadArtwork(record.location);
+            if (source.Kind() == SourceKind::Library)
+                heldApart = FolderPictureOf(record.location);
+        }
+        artwork = std::make_shared<ArtworkCollection>(m_core, std::move(pictures), std::move(heldApart));
         return Status::Ok;
     });
 }

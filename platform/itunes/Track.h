@@ -42,11 +42,15 @@ public:
     Status GetSize(int64_t& size) const;
     Status GetDate(DateField field, double& date) const;
     Status SetDate(DateField field, double date) const;
+    // The date as the library file holds it ("Play Date UTC", "Date Modified"): UTC Unix seconds, which
+    // name one time also in the hour that repeats when the clocks go back; kNoDate when not set.
+    Status GetUtcDate(DateField field, int64_t& unixSeconds) const;
     // {source, this track's playlist, track id, database id}.
     Status GetObjectIDs(ObjectIDs& ids) const;
     // File tracks: the song file's path (native bytes; empty when the library knows none).
     Status GetLocation(std::string& path) const;
-    // The pictures of the song file; none for a URL track.
+    // The pictures of the song file, then, for a track of the library, the picture of the song's folder
+    // held apart from it (see FolderPicture); none for a URL track.
     Status GetArtwork(std::shared_ptr<ArtworkCollection>& artwork) const;
     Status Delete() const;
 
