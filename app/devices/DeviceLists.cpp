@@ -74,6 +74,9 @@ bool DeviceLists::ConnectLibrary(DeviceListHost& host) {
         }
         result = m_library ? m_library->Reconnect() : kErrorNotConnected;
     }
+    // The library chosen before is gone: the user learns which library is used in its place.
+    if (const AString notice = ITunes::TakeLibraryNotice(); !notice.IsEmpty())
+        host.LogWarning(notice + "\r\n");
     return true;
 }
 
@@ -90,11 +93,11 @@ bool DeviceLists::AnswerLibraryProblem(int result, DeviceListHost& host) const {
     case MissingLibraryAnswer::UseRecorded:
         if (!ITunes::UseLibrary(recorded))
             host.LogWarning(ToAString(
-                QStringLiteral("The choice of the library \"%1\" could not be kept.").arg(ToQString(recorded))));
+                QStringLiteral("The choice of the library \"%1\" could not be kept.\r\n").arg(ToQString(recorded))));
         return true;
     case MissingLibraryAnswer::StartNew:
         if (!ITunes::ForgetUsedLibraries())
-            host.LogWarning(AString("The record of the libraries used before could not be removed."));
+            host.LogWarning(AString("The record of the libraries used before could not be removed.\r\n"));
         return true;
     case MissingLibraryAnswer::Quit:
         break;

@@ -80,6 +80,8 @@ protected:
         WindowUnderTest test(home);
         EXPECT_TRUE(test.StartAndWaitIdle());
         EXPECT_FALSE(test.Window().IsEnded());
+        Drain();
+        log = test.Controls().log.toPlainText().toStdString() + test.Window().Progress().PendingLog().ToUtf8();
         return test.Controls().leftPlayLists.findText("Mix") >= 0;
     }
     // The library in ~/Music was used; then the music folder became ~/Musik, which holds none, and
@@ -97,12 +99,13 @@ protected:
     AppTestHome home;
     ScriptedChooser chooser;
     QStringList boxes;
+    std::string log; // of the latest start
 };
 
 } // namespace
 
-// Then the user moves ~/Music to ~/Musik: every later start opens the library there without a word of
-// the old place.
+// Then the user moves ~/Music to ~/Musik: every later start opens the library there without a box, and
+// says in the log that the chosen library is gone and which one is used.
 TEST_F(ChosenLibraryScenarioTest, TheLibraryMovedIntoTheMusicFolderIsOpenedOnEveryStart) {
     ChooseTheOldLibraryAfterTheMusicFolderChanged();
     std::filesystem::rename(home.Folder().File("Music"), home.Folder().File("Musik"));
@@ -110,6 +113,8 @@ TEST_F(ChosenLibraryScenarioTest, TheLibraryMovedIntoTheMusicFolderIsOpenedOnEve
         SCOPED_TRACE(start);
         EXPECT_TRUE(StartShowsTheLibrary());
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+        EXPECT_NE(log.find("The iTunes library chosen before is missing: \"" + LibraryIn("Music")), std::string::npos)
+            << log;
     }
     EXPECT_FALSE(std::filesystem::exists(home.Folder().File("Music")));
 }
