@@ -1,7 +1,8 @@
 #pragma once
-// The server's library file on a small volume of its own that fills up: a tmpfs over "Music/iTunes" of
-// the server's home, in the process's own mount namespace (MountedTmpfs), with its music folder bound
-// from a roomy folder over its place, so that songs still arrive while the library file cannot grow.
+// The server's library file on a small volume of its own that fills up or turns read-only: a tmpfs
+// over "Music/iTunes" of the server's home, in the process's own mount namespace (MountedTmpfs), with
+// its music folder bound from a roomy folder over its place, so that songs still arrive while the
+// library file cannot be saved.
 // Made before the server lays out its home; gone again after it ended.
 
 #include "support/MountedTmpfs.h"
@@ -23,6 +24,9 @@ public:
     // Takes every free byte of the volume with the file Filler().
     bool Fill() const;
     void MakeRoom() const;
+    // The library file's volume turns read-only (its music folder stays writable), and back.
+    bool RemountReadOnly() { return m_volume->RemountReadOnly(); }
+    bool RemountWritable() { return m_volume->RemountWritable(); }
     std::string Filler() const { return m_iTunesFolder + "/filler"; }
 
 private:
