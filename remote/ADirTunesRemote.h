@@ -134,6 +134,8 @@ private:
     void LogFailure(const char* operation) const;
     // "InitWPath": the server's song list read and taken.
     int ReadSongList(const AString& root, uint32_t flag, const CancelCallback& cancel);
+    int RequestSongList(const AString& root, uint32_t flag, const CancelCallback& cancel,
+                        std::vector<uint8_t>& answer);
     int TakeSongList(std::vector<RemoteSong>& songs);
     bool IsOwnRemotePath(const AString& path) const;
     AString RemotePathPrefix() const;

@@ -232,6 +232,34 @@ TEST_F(ADirTunesRemoteTest, EntriesNameTheirRemotePathAndKeyByTheirIndex) {
     EXPECT_TRUE(fields.AtEnd());
 }
 
+// A server started again since the session began refuses it: the song list is read in a new session,
+// and only a list that had a session starts one.
+TEST_F(ADirTunesRemoteTest, ASongListRefusedForItsSessionIsReadInANewOne) {
+    uint32_t nextSession = kSession;
+    const std::vector<uint8_t> songs = SongsAnswer({Song(0, "a")});
+    link.handler = [&](const FakeRemotePeer::Call& call, std::vector<uint8_t>& answer) {
+        if (call.code == linkcodes::kStartSession) {
+            answer.assign(8, 0);
+            StoreLE32(answer.data(), nextSession++);
+            return 0;
+        }
+        if (call.code == linkcodes::kInitWPath && Fields(call.payload).U32() == kSession + 1) {
+            answer = songs;
+            return 0;
+        }
+        return call.code == linkcodes::kEndSession ? 0 : kErrorEndOfStream;
+    };
+    EXPECT_EQ(list.Open(nullptr, 0, CancelCallback()), kErrorEndOfStream) << "no session to start again";
+    ASSERT_EQ(list.StartSession(), 0);
+    link.calls.clear();
+    ASSERT_EQ(list.Open(nullptr, 0, CancelCallback()), 0);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetSessionID(), kSession + 1);
+    EXPECT_EQ(Codes(), (std::vector<int>{linkcodes::kInitWPath, linkcodes::kInitWPath, linkcodes::kEndSession,
+                                         linkcodes::kStartSession, linkcodes::kInitWPath}));
+    EXPECT_EQ(Fields(link.calls[2].payload).U32(), kSession) << "the refused session is ended";
+}
+
 // What an earlier answer left in the remote file cache gives way to what the server says now.
 TEST_F(ADirTunesRemoteTest, ASongListReplacesWhatTheCacheKeptOfAnEarlierOne) {
     RemoteSong song = Song(0, "a");

@@ -147,6 +147,25 @@ TEST_F(RemoteSyncMemoryTest, RemovalsTheServerAnsweredAreOnItsDiskBeforeItCanDie
     ExpectBothHold(kept);
 }
 
+// The other computer's program starts again while the user looks at the action list, and with it go
+// the sessions the run began there: the run's changes there fail, but it still reads what that side
+// holds after it, so a song removed there afterwards leaves this library instead of going back.
+TEST_F(RemoteSyncMemoryTest, AServerStartedAgainDuringARunLeavesTheRunItsMemory) {
+    const HelperSong& removedLater = ServedSongs()[0];
+    QuitLocalApplication();
+    localLibrary.Add({kAac});
+    whenConfirmed = [&] { RestartServer(); };
+    EXPECT_NE(Run(*set), 0) << "the song could not be added in a session the server no longer has";
+    whenConfirmed = nullptr;
+
+    RestartServer([&] { server->Library().Remove(server->FileOf(removedLater)); });
+    EXPECT_EQ(RunWell(), (ActionCounts{{kCopyTo2, 1}, {kDeleteFrom1, 1}}));
+    std::multiset<std::string> kept = AgreedTitles();
+    kept.erase(removedLater.name);
+    kept.insert(kAac.name);
+    ExpectBothHold(kept);
+}
+
 namespace {
 
 // The ways a run with the other computer stops short or fails midway.
