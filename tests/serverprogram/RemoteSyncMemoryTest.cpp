@@ -169,10 +169,19 @@ TEST_F(RemoteSyncMemoryTest, AServerStartedAgainDuringARunLeavesTheRunItsMemory)
 namespace {
 
 // The ways a run with the other computer stops short or fails midway.
-enum class RemoteStop { ServerLibraryFull, ServerLibraryReadOnly, QuitAfterError, Cancel, ServerKilled };
+enum class RemoteStop {
+    ServerDiskFull,
+    ServerLibraryFull,
+    ServerLibraryReadOnly,
+    QuitAfterError,
+    Cancel,
+    ServerKilled
+};
 
 std::string StopName(const testing::TestParamInfo<RemoteStop>& info) {
     switch (info.param) {
+    case RemoteStop::ServerDiskFull:
+        return "ServerDiskFull";
     case RemoteStop::ServerLibraryFull:
         return "ServerLibraryFull";
     case RemoteStop::ServerLibraryReadOnly:
@@ -190,9 +199,11 @@ std::string StopName(const testing::TestParamInfo<RemoteStop>& info) {
 class StoppedRemoteRunTest : public RemoteSyncMemoryTest, public testing::WithParamInterface<RemoteStop> {
 protected:
     void PrepareServerHome() override {
-        if (GetParam() != RemoteStop::ServerLibraryFull && GetParam() != RemoteStop::ServerLibraryReadOnly)
+        if (GetParam() != RemoteStop::ServerDiskFull && GetParam() != RemoteStop::ServerLibraryFull &&
+            GetParam() != RemoteStop::ServerLibraryReadOnly)
             return;
-        volume = std::make_unique<ServerLibraryVolume>(serverHome.Path());
+        volume = std::make_unique<ServerLibraryVolume>(serverHome.Path(),
+                                                       GetParam() == RemoteStop::ServerDiskFull);
         if (!volume->IsMounted())
             GTEST_SKIP() << "mounting a tmpfs needs root and a mount namespace of our own";
     }
@@ -212,6 +223,10 @@ protected:
             };
         };
         switch (GetParam()) {
+        case RemoteStop::ServerDiskFull:
+            EXPECT_EQ(Run(*set, stopOnce([&] { volume->Fill(); })), kErrorNoSpace) << RunLog();
+            volume->MakeRoom();
+            break;
         case RemoteStop::ServerLibraryFull:
             EXPECT_NE(Run(*set, stopOnce([&] { volume->Fill(); })), 0) << RunLog();
             volume->MakeRoom();
@@ -237,6 +252,8 @@ protected:
             break;
         case RemoteStop::ServerKilled:
             EXPECT_NE(Run(*set, stopOnce([&] { server->Kill(); })), 0) << RunLog();
+            EXPECT_FALSE(FileNamed(server->LibraryFiles(), kUntagged.name).empty())
+                << "the song the server answered as added is in its library file";
             StartServer();
             break;
         }
@@ -256,13 +273,15 @@ protected:
     // after it; none when it can.
     const char* EngineDependency() const {
         switch (GetParam()) {
+        case RemoteStop::ServerDiskFull:
         case RemoteStop::QuitAfterError:
         case RemoteStop::Cancel:
             return "waits for the two-way memory to keep what a run carried across when it holds back a "
-                   "deletion it did not make (TwoWayMemory::Renew)";
+                   "deletion it did not make (TwoWayMemory::Renew, taking entries back through "
+                   "ADirTunesRemote::TakeEntry)";
         case RemoteStop::ServerKilled:
-            return "waits for the two-way memory to keep, and update, a side it could not read again after "
-                   "the run (ASync::RefreshSnapshot)";
+            return "waits for the two-way memory to add what a run carried out to the memory of a side it "
+                   "could not read again after the run (ASync::RefreshSnapshot)";
         default:
             return nullptr;
         }
@@ -311,7 +330,7 @@ TEST_P(StoppedRemoteRunTest, WhatAStoppedRunDidNotDoIsStillToDoAndWhatItDidIsRem
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, StoppedRemoteRunTest,
-                         testing::Values(RemoteStop::ServerLibraryFull, RemoteStop::ServerLibraryReadOnly,
-                                         RemoteStop::QuitAfterError, RemoteStop::Cancel,
-                                         RemoteStop::ServerKilled),
+                         testing::Values(RemoteStop::ServerDiskFull, RemoteStop::ServerLibraryFull,
+                                         RemoteStop::ServerLibraryReadOnly, RemoteStop::QuitAfterError,
+                                         RemoteStop::Cancel, RemoteStop::ServerKilled),
                          StopName);

@@ -12,13 +12,14 @@
 
 class ServerLibraryVolume {
 public:
-    explicit ServerLibraryVolume(const std::string& home);
+    // With `songsToo` the music folder lies on the volume as well, as on a disk that fills up whole.
+    explicit ServerLibraryVolume(const std::string& home, bool songsToo = false);
     ~ServerLibraryVolume();
     ServerLibraryVolume(const ServerLibraryVolume&) = delete;
     ServerLibraryVolume& operator=(const ServerLibraryVolume&) = delete;
 
     // False where it could not be made (no root, no mount namespace): the caller skips.
-    bool IsMounted() const { return m_bound; }
+    bool IsMounted() const { return m_ready; }
     std::string MusicFolder() const { return m_iTunesFolder + "/iTunes Music"; }
 
     // Takes every free byte of the volume with the file Filler().
@@ -32,5 +33,6 @@ public:
 private:
     std::string m_iTunesFolder;
     std::unique_ptr<MountedTmpfs> m_volume;
+    bool m_ready = false;
     bool m_bound = false;
 };
