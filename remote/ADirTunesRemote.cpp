@@ -458,6 +458,30 @@ bool ADirTunesRemote::GetListedFileInfo(const AString& entry, FileInfo& info) co
     return true;
 }
 
+// The taken entry's number names its place here, where its remote path goes; a list loaded from its
+// record knows no keys or file information, so they may lag behind the paths.
+int ADirTunesRemote::TakeEntry(ADir& from, int index) {
+    auto* other = dynamic_cast<ADirTunesRemote*>(&from);
+    if (!other)
+        return kErrorNotSupported;
+    const AString* entry = other->GetEntry(index);
+    AString path;
+    if (!entry || other->GetFullPath(*entry, path, 0) != 0)
+        return kErrorInvalidElement;
+    const int place = m_remotePaths.GetCount();
+    FileInfo info;
+    if (other->GetListedFileInfo(*entry, info) && m_fileInfos.size() == static_cast<size_t>(place))
+        m_fileInfos.push_back(info);
+    while (m_songKeys.GetCount() < place)
+        m_songKeys.Add(AString(), 0);
+    m_songKeys.Add(other->GetSongKey(*entry), 0);
+    const uint64_t modTime = other->m_entries.GetModTime(index);
+    m_remotePaths.Add(path, modTime);
+    const int colon = entry->Find(u':', entry->ReverseFind(u'?'));
+    m_entries.Add(entry->Left(colon + 1) + AString::FromInt(place), modTime);
+    return 0;
+}
+
 AString ADirTunesRemote::GetSongKey(const AString& entry) {
     const int index = IndexOfEntry(entry);
     if (index < 0 || index >= m_songKeys.GetCount())

@@ -260,6 +260,45 @@ TEST_F(ADirTunesRemoteTest, ASongListRefusedForItsSessionIsReadInANewOne) {
     EXPECT_EQ(Fields(link.calls[2].payload).U32(), kSession) << "the refused session is ended";
 }
 
+// A snapshot of the server's side takes back a song of an older one, read or loaded from its record,
+// under its own next index: the entry names the song's remote path there.
+TEST_F(ADirTunesRemoteTest, ASongOfAnotherListOfTheServerIsTakenInUnderTheNextIndex) {
+    ASSERT_EQ(Open({Song(0, "a"), Song(1, "b")}), 0);
+    ADirTunesRemote renewed;
+    renewed.SetLink(&link);
+    renewed.SetServerAddress("box", nullptr);
+    ASSERT_EQ(renewed.Open(nullptr, 0, CancelCallback()), 0);
+    AMemFile record;
+    ASSERT_EQ(list.Save(record, 0), 0);
+    ADirTunesRemote loaded;
+    AMemFile reader(record.GetBuffer(), record.GetSize());
+    ASSERT_EQ(loaded.Load(reader, 0), 0);
+    list.Sort(0);
+    loaded.Sort(0);
+
+    ASSERT_EQ(renewed.TakeEntry(list, 0), 0) << "b, read";
+    ASSERT_EQ(renewed.TakeEntry(loaded, 1), 0) << "a, loaded";
+    ASSERT_EQ(renewed.GetCount(), 4);
+    EXPECT_EQ(*renewed.GetEntry(2), "\\Rock\\Artist\\b?101:2");
+    EXPECT_EQ(*renewed.GetEntry(3), "\\Rock\\Artist\\a?100:3");
+    AString path;
+    ASSERT_EQ(renewed.GetFullPath(*renewed.GetEntry(2), path, 0), 0);
+    EXPECT_EQ(path, "?box:/music/b.mp3");
+    ASSERT_EQ(renewed.GetFullPath(*renewed.GetEntry(3), path, 0), 0);
+    EXPECT_EQ(path, "?box:/music/a.mp3");
+    EXPECT_EQ(renewed.GetSongKey(*renewed.GetEntry(2)), "/1/0_0/0/*/*");
+    EXPECT_EQ(renewed.GetSongKey(*renewed.GetEntry(3)), "") << "a record keeps no keys";
+    FileInfo info;
+    ASSERT_TRUE(renewed.GetListedFileInfo(*renewed.GetEntry(2), info));
+    EXPECT_EQ(info.size, 1001u);
+    EXPECT_FALSE(renewed.GetListedFileInfo(*renewed.GetEntry(3), info));
+
+    ADir folder;
+    EXPECT_EQ(renewed.TakeEntry(folder, 0), kErrorNotSupported);
+    EXPECT_EQ(renewed.TakeEntry(list, 2), kErrorInvalidElement);
+    EXPECT_EQ(renewed.GetCount(), 4);
+}
+
 // What an earlier answer left in the remote file cache gives way to what the server says now.
 TEST_F(ADirTunesRemoteTest, ASongListReplacesWhatTheCacheKeptOfAnEarlierOne) {
     RemoteSong song = Song(0, "a");
