@@ -27,6 +27,8 @@ constexpr int kEndSessionAfterStallTimeout = 5;
 constexpr int kPlayListsTimeout = 30;
 constexpr int kChangeTimeout = 60;
 constexpr uint32_t kPackAnswers = 1;
+// The server's answer to a request of a session it does not have (or a malformed one).
+constexpr int kSessionRefused = -1;
 constexpr uint32_t kHasData = 1;
 // The send request carries the length in 32 bits, and no message may reach 1,000,000,000 bytes.
 constexpr uint64_t kMaxSentFile = RemoteFileCache::kMaxSendSize;
@@ -352,14 +354,27 @@ int ADirTunesRemote::ReadDirectory(const CancelCallback& callback, uint32_t flag
     return ReadSongList(AString(), flag, callback);
 }
 
-int ADirTunesRemote::ReadSongList(const AString& root, uint32_t flag, const CancelCallback& cancel) {
+int ADirTunesRemote::RequestSongList(const AString& root, uint32_t flag, const CancelCallback& cancel,
+                                     std::vector<uint8_t>& answer) {
     SessionPayload payload(m_sessionID);
     payload.U8(flag).U8(flag).Text(root);
+    if (payload.Result() != 0)
+        return payload.Result();
+    return Exchange(linkcodes::kInitWPath, payload.Stream(), answer, kLinkSilenceLimit, true, cancel);
+}
+
+// A server started again since the session began (or one that let the session expire while the list
+// was idle) refuses it: the list is read in a new session, as a two-way sync must read the side again
+// after its run to remember it.
+int ADirTunesRemote::ReadSongList(const AString& root, uint32_t flag, const CancelCallback& cancel) {
     std::vector<uint8_t> answer;
     std::vector<RemoteSong> songs;
-    int result = payload.Result();
-    if (result == 0)
-        result = Exchange(linkcodes::kInitWPath, payload.Stream(), answer, kLinkSilenceLimit, true, cancel);
+    int result = RequestSongList(root, flag, cancel, answer);
+    if (result == kSessionRefused && m_sessionID != 0) {
+        EndSession();
+        if (StartSession() == 0)
+            result = RequestSongList(root, flag, cancel, answer);
+    }
     if (result == 0)
         result = RemoteSongList::Read(answer, songs);
     if (result == 0)
@@ -441,6 +456,30 @@ bool ADirTunesRemote::GetListedFileInfo(const AString& entry, FileInfo& info) co
         return false;
     info = m_fileInfos[index];
     return true;
+}
+
+// The taken entry's number names its place here, where its remote path goes; a list loaded from its
+// record knows no keys or file information, so they may lag behind the paths.
+int ADirTunesRemote::TakeEntry(ADir& from, int index) {
+    auto* other = dynamic_cast<ADirTunesRemote*>(&from);
+    if (!other)
+        return kErrorNotSupported;
+    const AString* entry = other->GetEntry(index);
+    AString path;
+    if (!entry || other->GetFullPath(*entry, path, 0) != 0)
+        return kErrorInvalidElement;
+    const int place = m_remotePaths.GetCount();
+    FileInfo info;
+    if (other->GetListedFileInfo(*entry, info) && m_fileInfos.size() == static_cast<size_t>(place))
+        m_fileInfos.push_back(info);
+    while (m_songKeys.GetCount() < place)
+        m_songKeys.Add(AString(), 0);
+    m_songKeys.Add(other->GetSongKey(*entry), 0);
+    const uint64_t modTime = other->m_entries.GetModTime(index);
+    m_remotePaths.Add(path, modTime);
+    const int colon = entry->Find(u':', entry->ReverseFind(u'?'));
+    m_entries.Add(entry->Left(colon + 1) + AString::FromInt(place), modTime);
+    return 0;
 }
 
 AString ADirTunesRemote::GetSongKey(const AString& entry) {

@@ -61,6 +61,11 @@ public:
     // The server deletes the file of a remote path (1008).
     int DeleteRemoteFile(const AString& path, uint32_t flag, uint32_t reserved = 0) override;
     bool GetListedFileInfo(const AString& entry, FileInfo& info) const override;
+    // Takes in a song of another list of the server (an older snapshot of this side, whose entry a new
+    // read lost): its entry under this list's next index, with its remote path, and its key and file
+    // information where that list has them. -11167 for a list of another kind, -2 for an index
+    // outside it.
+    int TakeEntry(ADir& from, int index);
 
     int IsPlayListReadOnly() override;
     int GetPlayListNames(std::vector<AString>& names, uint32_t all, uint32_t skipSpecial) override;
@@ -134,6 +139,8 @@ private:
     void LogFailure(const char* operation) const;
     // "InitWPath": the server's song list read and taken.
     int ReadSongList(const AString& root, uint32_t flag, const CancelCallback& cancel);
+    int RequestSongList(const AString& root, uint32_t flag, const CancelCallback& cancel,
+                        std::vector<uint8_t>& answer);
     int TakeSongList(std::vector<RemoteSong>& songs);
     bool IsOwnRemotePath(const AString& path) const;
     AString RemotePathPrefix() const;

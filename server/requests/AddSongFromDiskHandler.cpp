@@ -7,15 +7,6 @@
 #include "server/requests/RequestFields.h"
 #include "server/requests/ServedLibrary.h"
 
-namespace {
-
-// The client keeps a placed song whose only fault was the "Last Sync" playlist: so does the library.
-bool TrackStands(int added) {
-    return added == 0 || added == kErrorLastSyncPlayList;
-}
-
-} // namespace
-
 WireMessage AddSongFromDiskHandler::Serve(std::span<const uint8_t> payload) {
     RequestFields fields(payload);
     uint32_t id = 0;
@@ -32,27 +23,26 @@ WireMessage AddSongFromDiskHandler::Serve(std::span<const uint8_t> payload) {
     if (!resolved)
         return WireMessage::Status(kErrorInvalidPath);
     const int result = AddDurably(*session->list, *resolved, key.IsEmpty() ? nullptr : &key);
-    m_library->Changed();
     ForgetPlacedFile(*session, *resolved, result);
     return WireMessage::Status(result);
 }
 
 // Success only once the library file holds the track: a save that fails later would drop it unseen.
 int AddSongFromDiskHandler::AddDurably(ADirTunes& list, const AString& path, const AString* key) const {
-    const auto inTurn = m_library->AddsInTurn();
-    list.ResetAddState();
-    const int added = list.AddTrackFile(path, key);
-    if (!TrackStands(added))
-        return added;
-    const int saved = list.SaveDatabase();
-    return saved != 0 ? saved : added;
+    return m_library->ChangeDurably(
+        [&] {
+            list.ResetAddState();
+            return list.AddTrackFile(path, key);
+        },
+        [&list] { return list.SaveDatabase(); });
 }
 
 // A file this session placed for a song the library did not take is named by no track: it goes. A
 // failed save may still have put the file's track in place (only the folder's flush failed): the file
 // then stays with it.
 void AddSongFromDiskHandler::ForgetPlacedFile(RemoteSession& session, const AString& path, int result) const {
-    if (!session.placedFiles.Forget(path) || TrackStands(result) || m_library->IsTrackFile(path))
+    if (!session.placedFiles.Forget(path) || ServedLibrary::ChangeStands(result) ||
+        m_library->IsTrackFile(path))
         return;
     session.list->DiscardPlacedFile(path);
 }

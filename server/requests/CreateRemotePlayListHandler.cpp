@@ -24,5 +24,5 @@ WireMessage CreateRemotePlayListHandler::Serve(std::span<const uint8_t> payload)
         return WireMessage::Status(result);
     if (FindUserPlayList(client, name, false) >= 0)
         return WireMessage::Status(0);
-    return WireMessage::Status(client.CreatePlayList(name));
+    return WireMessage::Status(m_library->ChangeDurably([&] { return client.CreatePlayList(name); }));
 }

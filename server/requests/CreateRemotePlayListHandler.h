@@ -1,6 +1,7 @@
 #pragma once
 // 1009 "CreateRemotePlayList": a new user playlist of the library, unless one of that name is there
-// already or the name is "Last Sync" (each answered 0, and nothing made).
+// already or the name is "Last Sync" (each answered 0, and nothing made). A new one is answered
+// success once the library file holds it.
 
 #include "server/requests/RequestHandler.h"
 

@@ -15,5 +15,5 @@ WireMessage DeleteRemotePlayListHandler::Serve(std::span<const uint8_t> payload)
         return WireMessage::Status(result);
     if (FindUserPlayList(client, name, true) < 0)
         return WireMessage::Status(0);
-    return WireMessage::Status(client.DeletePlayListByName(name));
+    return WireMessage::Status(m_library->ChangeDurably([&] { return client.DeletePlayListByName(name); }));
 }

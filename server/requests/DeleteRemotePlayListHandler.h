@@ -1,6 +1,7 @@
 #pragma once
 // 1011 `DeleteRemotePlayList`: the user playlist of exactly that name deleted from the library. The
-// answer is the deletion's own result, 0 when no user playlist has the name.
+// answer is the deletion's own result, given once the library file is without it, or the save's
+// failure; 0 when no user playlist has the name.
 
 #include "server/requests/RequestHandler.h"
 

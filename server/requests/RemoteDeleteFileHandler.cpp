@@ -18,7 +18,9 @@ WireMessage RemoteDeleteFileHandler::Serve(std::span<const uint8_t> payload) {
     // A playlist's song leaves the playlist; its file stays.
     if (IsLimitedToPlayList(*session))
         skip = 1;
-    const int result = session->list->DeleteFile(entry, byID, skip);
-    m_library->Changed();
-    return WireMessage::Status(result);
+    // Success only once the library file is without the song: a deletion the library forgot by its
+    // next start would bring the song back to every computer that syncs with it.
+    ADirTunes& list = *session->list;
+    return WireMessage::Status(m_library->ChangeDurably([&] { return list.DeleteFile(entry, byID, skip); },
+                                                        [&list] { return list.SaveDatabase(); }));
 }

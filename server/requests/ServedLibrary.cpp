@@ -16,6 +16,11 @@ constexpr auto kConnectPause = std::chrono::milliseconds(5);
 constexpr const char* kLibraryFile = "/iTunes/iTunes Music Library.xml";
 
 
+int SaveLibrary() {
+    AString problem;
+    return ITunes::SaveLibrary(problem);
+}
+
 bool IsUnreachable(int result) {
     return result == kErrorNotConnected || result == kErrorITunesCall || result == kErrorITunesBusy;
 }
@@ -69,6 +74,19 @@ bool ServedLibrary::IsTrackFile(const AString& path) const {
         m_stamp = stamp;
     }
     return m_known && m_trackFiles.count(path.GetCString()) > 0;
+}
+
+bool ServedLibrary::ChangeStands(int result) {
+    // An added song whose only fault was the "Last Sync" playlist is kept, as the client keeps it.
+    return result == 0 || result == kErrorLastSyncPlayList;
+}
+
+int ServedLibrary::ChangeDurably(const std::function<int()>& change, const std::function<int()>& save) const {
+    const std::lock_guard inTurn(m_changes);
+    const int changed = change();
+    const int saved = ChangeStands(changed) ? (save ? save() : SaveLibrary()) : 0;
+    Changed();
+    return saved != 0 ? saved : changed;
 }
 
 void ServedLibrary::Changed() const {

@@ -29,9 +29,14 @@ public:
     bool IsTrackFile(const AString& path) const;
     // The server changed the library's tracks: they are read again when next asked for.
     void Changed() const;
-    // Held from an add to the end of its save: a save that fails reads the library file again, which
-    // would undo another session's unsaved add unseen.
-    std::unique_lock<std::mutex> AddsInTurn() const { return std::unique_lock(m_adds); }
+    // Makes a change of the library with `change` and has `save` (none: the application's own save)
+    // write the library file, before any other change of any session: a save that fails reads the
+    // library file again, which would undo another's unsaved change unseen. The change's code when it
+    // made none; else 0 only once the file holds the change, or the save's code.
+    int ChangeDurably(const std::function<int()>& change,
+                      const std::function<int()>& save = std::function<int()>()) const;
+    // A change that stands even though its code is not 0.
+    static bool ChangeStands(int result);
 
 private:
     struct Stamp {
@@ -47,7 +52,7 @@ private:
 
     int m_connectLimitMs;
     mutable std::mutex m_lock;
-    mutable std::mutex m_adds;
+    mutable std::mutex m_changes;
     mutable bool m_known = false;
     mutable Stamp m_stamp;
     mutable std::unordered_set<std::u16string> m_trackFiles;

@@ -232,6 +232,73 @@ TEST_F(ADirTunesRemoteTest, EntriesNameTheirRemotePathAndKeyByTheirIndex) {
     EXPECT_TRUE(fields.AtEnd());
 }
 
+// A server started again since the session began refuses it: the song list is read in a new session,
+// and only a list that had a session starts one.
+TEST_F(ADirTunesRemoteTest, ASongListRefusedForItsSessionIsReadInANewOne) {
+    uint32_t nextSession = kSession;
+    const std::vector<uint8_t> songs = SongsAnswer({Song(0, "a")});
+    link.handler = [&](const FakeRemotePeer::Call& call, std::vector<uint8_t>& answer) {
+        if (call.code == linkcodes::kStartSession) {
+            answer.assign(8, 0);
+            StoreLE32(answer.data(), nextSession++);
+            return 0;
+        }
+        if (call.code == linkcodes::kInitWPath && Fields(call.payload).U32() == kSession + 1) {
+            answer = songs;
+            return 0;
+        }
+        return call.code == linkcodes::kEndSession ? 0 : kErrorEndOfStream;
+    };
+    EXPECT_EQ(list.Open(nullptr, 0, CancelCallback()), kErrorEndOfStream) << "no session to start again";
+    ASSERT_EQ(list.StartSession(), 0);
+    link.calls.clear();
+    ASSERT_EQ(list.Open(nullptr, 0, CancelCallback()), 0);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetSessionID(), kSession + 1);
+    EXPECT_EQ(Codes(), (std::vector<int>{linkcodes::kInitWPath, linkcodes::kInitWPath, linkcodes::kEndSession,
+                                         linkcodes::kStartSession, linkcodes::kInitWPath}));
+    EXPECT_EQ(Fields(link.calls[2].payload).U32(), kSession) << "the refused session is ended";
+}
+
+// A snapshot of the server's side takes back a song of an older one, read or loaded from its record,
+// under its own next index: the entry names the song's remote path there.
+TEST_F(ADirTunesRemoteTest, ASongOfAnotherListOfTheServerIsTakenInUnderTheNextIndex) {
+    ASSERT_EQ(Open({Song(0, "a"), Song(1, "b")}), 0);
+    ADirTunesRemote renewed;
+    renewed.SetLink(&link);
+    renewed.SetServerAddress("box", nullptr);
+    ASSERT_EQ(renewed.Open(nullptr, 0, CancelCallback()), 0);
+    AMemFile record;
+    ASSERT_EQ(list.Save(record, 0), 0);
+    ADirTunesRemote loaded;
+    AMemFile reader(record.GetBuffer(), record.GetSize());
+    ASSERT_EQ(loaded.Load(reader, 0), 0);
+    list.Sort(0);
+    loaded.Sort(0);
+
+    ASSERT_EQ(renewed.TakeEntry(list, 0), 0) << "b, read";
+    ASSERT_EQ(renewed.TakeEntry(loaded, 1), 0) << "a, loaded";
+    ASSERT_EQ(renewed.GetCount(), 4);
+    EXPECT_EQ(*renewed.GetEntry(2), "\\Rock\\Artist\\b?101:2");
+    EXPECT_EQ(*renewed.GetEntry(3), "\\Rock\\Artist\\a?100:3");
+    AString path;
+    ASSERT_EQ(renewed.GetFullPath(*renewed.GetEntry(2), path, 0), 0);
+    EXPECT_EQ(path, "?box:/music/b.mp3");
+    ASSERT_EQ(renewed.GetFullPath(*renewed.GetEntry(3), path, 0), 0);
+    EXPECT_EQ(path, "?box:/music/a.mp3");
+    EXPECT_EQ(renewed.GetSongKey(*renewed.GetEntry(2)), "/1/0_0/0/*/*");
+    EXPECT_EQ(renewed.GetSongKey(*renewed.GetEntry(3)), "") << "a record keeps no keys";
+    FileInfo info;
+    ASSERT_TRUE(renewed.GetListedFileInfo(*renewed.GetEntry(2), info));
+    EXPECT_EQ(info.size, 1001u);
+    EXPECT_FALSE(renewed.GetListedFileInfo(*renewed.GetEntry(3), info));
+
+    ADir folder;
+    EXPECT_EQ(renewed.TakeEntry(folder, 0), kErrorNotSupported);
+    EXPECT_EQ(renewed.TakeEntry(list, 2), kErrorInvalidElement);
+    EXPECT_EQ(renewed.GetCount(), 4);
+}
+
 // What an earlier answer left in the remote file cache gives way to what the server says now.
 TEST_F(ADirTunesRemoteTest, ASongListReplacesWhatTheCacheKeptOfAnEarlierOne) {
     RemoteSong song = Song(0, "a");

@@ -56,6 +56,19 @@ AString HelperProgramFixture::Remote(const std::string& path) {
     return AString(std::string("?") + OwnNetwork::kServerText + ":" + path);
 }
 
+AString HelperProgramFixture::ListPathOf(ADirTunesRemote& list, const AString& file) {
+    for (int i = 0; i < list.GetCount(); ++i) {
+        AString path;
+        if (list.GetFullPath(*list.GetEntry(i), path, 0) == 0 && path == file) {
+            AString listPath(ADirTunesRemote::kRootMarker);
+            listPath.AppendPath(*list.GetEntry(i));
+            return listPath;
+        }
+    }
+    ADD_FAILURE() << file.ToUtf8() << " is not listed";
+    return AString();
+}
+
 void HelperProgramFixture::UseLocalHome() {
     for (const auto& [name, value] : {std::pair<const char*, std::string>{"HOME", local.Path()},
                                       {"XDG_MUSIC_DIR", local.File("Music")},

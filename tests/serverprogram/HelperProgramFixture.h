@@ -32,6 +32,8 @@ protected:
     std::unique_ptr<ADirTunesRemote> RemoteList();
     // The remote path of a file of the server.
     static AString Remote(const std::string& path);
+    // The path in the list of the song whose remote path is `file`; empty (a failure) when none is.
+    static AString ListPathOf(ADirTunesRemote& list, const AString& file);
     // This process's own library and folders below `local` (the main program's side), until the end.
     void UseLocalHome();
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -18,20 +19,6 @@ using namespace std::chrono_literals;
 namespace {
 
 class HelperProgramTest : public HelperProgramFixture {};
-
-// The list entry whose file is `file`, as a path of the list.
-AString ListPathOf(ADirTunesRemote& list, const AString& file) {
-    for (int i = 0; i < list.GetCount(); ++i) {
-        AString path;
-        if (list.GetFullPath(*list.GetEntry(i), path, 0) == 0 && path == file) {
-            AString listPath(ADirTunesRemote::kRootMarker);
-            listPath.AppendPath(*list.GetEntry(i));
-            return listPath;
-        }
-    }
-    ADD_FAILURE() << file.ToUtf8() << " is not listed";
-    return AString();
-}
 
 std::chrono::milliseconds Timed(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -122,4 +109,42 @@ TEST_F(HelperProgramTest, AProgramThatFallsSilentEndsTheRequestInTimeOrAtACancel
     again->Disconnect();
     list->Disconnect();
     EXPECT_TRUE(server->Stop()) << server->Output();
+}
+
+// What the program answers as done is in its library file, even when it dies right after answering,
+// as at a power cut.
+TEST_F(HelperProgramTest, ChangesItAnsweredAreInItsLibraryFileWhenItDiesAtOnce) {
+    const HelperSong& song = ServedSongs()[2];
+    struct Change {
+        const char* what;
+        std::function<int(ADirTunesRemote&)> make;
+        std::function<bool()> kept;
+    };
+    const std::vector<Change> changes = {
+        {"a new playlist", [](ADirTunesRemote& list) { return list.CreateRemotePlayList(AString("Fresh")); },
+         [&] { return server->Library().PlayLists().count("Fresh") == 1; }},
+        {"a deleted playlist", [](ADirTunesRemote& list) { return list.DeleteRemotePlayList(AString("Fresh")); },
+         [&] { return server->Library().PlayLists().count("Fresh") == 0; }},
+        {"a deleted song",
+         [&](ADirTunesRemote& list) {
+             return list.DeleteFile(ListPathOf(list, Remote(server->FileOf(song))), 1, 0);
+         },
+         [&] { return server->LibraryFiles().count(server->FileOf(song)) == 0; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        {
+            // The list's session ends after the program, which says so here only.
+            AProgress otherComputer;
+            const std::unique_ptr<ADirTunesRemote> list = RemoteList();
+            list->SetProgress(&otherComputer);
+            ASSERT_EQ(list->Connect(), 0);
+            ASSERT_EQ(list->Open(nullptr, 0, CancelCallback()), 0);
+            ASSERT_EQ(change.make(*list), 0);
+            server->Kill();
+        }
+        EXPECT_TRUE(change.kept());
+        server->Start();
+        ASSERT_TRUE(server->Listening()) << server->Output();
+    }
 }

@@ -28,16 +28,26 @@ void RunScript(const std::string& command) {
 } // namespace
 
 void LibraryHome::LayOut(const std::vector<HelperSong>& songs) const {
-    std::string command = LibraryScript() + " write " + Quoted(LibraryFile()) + " " + Quoted(MusicFolder());
     std::filesystem::create_directories(MusicFolder());
+    RunScript(LibraryScript() + " write " + Quoted(LibraryFile()) + " " + Quoted(MusicFolder()) +
+              PlacedSongs(songs));
+}
+
+void LibraryHome::Add(const std::vector<HelperSong>& songs) const {
+    RunScript(LibraryScript() + " add " + Quoted(LibraryFile()) + PlacedSongs(songs));
+}
+
+// Copies each song's file into the music folder: the songs as the script's arguments.
+std::string LibraryHome::PlacedSongs(const std::vector<HelperSong>& songs) const {
+    std::string arguments;
     for (const HelperSong& song : songs) {
         const std::string file = FileOf(song);
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         std::filesystem::copy_file(FixturePath(song.fixture), file);
-        command += " " + Quoted(file + "|" + song.name + "|" + song.artist + "|" + song.album + "|" +
-                                song.genre + "|" + std::to_string(song.track));
+        arguments += " " + Quoted(file + "|" + song.name + "|" + song.artist + "|" + song.album + "|" +
+                                  song.genre + "|" + std::to_string(song.track));
     }
-    RunScript(command);
+    return arguments;
 }
 
 void LibraryHome::Remove(const std::string& file) const {
@@ -45,20 +55,35 @@ void LibraryHome::Remove(const std::string& file) const {
 }
 
 std::set<std::string> LibraryHome::LibraryFiles() const {
-    const std::string command = LibraryScript() + " read " + Quoted(LibraryFile());
-    std::set<std::string> files;
-    FILE* reader = popen(command.c_str(), "r");
+    const std::vector<std::string> files = ScriptLines("read");
+    return std::set<std::string>(files.begin(), files.end());
+}
+
+std::multiset<std::string> LibraryHome::Titles() const {
+    const std::vector<std::string> titles = ScriptLines("titles");
+    return std::multiset<std::string>(titles.begin(), titles.end());
+}
+
+std::set<std::string> LibraryHome::PlayLists() const {
+    const std::vector<std::string> names = ScriptLines("playlists");
+    return std::set<std::string>(names.begin(), names.end());
+}
+
+std::vector<std::string> LibraryHome::ScriptLines(const std::string& command) const {
+    const std::string line = LibraryScript() + " " + command + " " + Quoted(LibraryFile());
+    std::vector<std::string> lines;
+    FILE* reader = popen(line.c_str(), "r");
     if (!reader)
-        return files;
-    char line[4096];
-    while (fgets(line, sizeof line, reader)) {
-        std::string file(line);
-        if (!file.empty() && file.back() == '\n')
-            file.pop_back();
-        files.insert(file);
+        return lines;
+    char text[4096];
+    while (fgets(text, sizeof text, reader)) {
+        std::string read(text);
+        if (!read.empty() && read.back() == '\n')
+            read.pop_back();
+        lines.push_back(read);
     }
     pclose(reader);
-    return files;
+    return lines;
 }
 
 std::set<std::string> LibraryHome::FilesBelowITunes() const {

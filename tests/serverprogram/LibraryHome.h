@@ -25,6 +25,8 @@ public:
 
     // Copies the songs' files into the music folder and writes the library file naming them.
     void LayOut(const std::vector<HelperSong>& songs) const;
+    // The user adds songs in the music application while no program of ours has the library open.
+    void Add(const std::vector<HelperSong>& songs) const;
 
     std::string LibraryFile() const { return ITunesFolder() + "/iTunes Music Library.xml"; }
     std::string MusicFolder() const { return ITunesFolder() + "/iTunes Music"; }
@@ -36,10 +38,17 @@ public:
     void Remove(const std::string& file) const;
     // The file of every track of the library file.
     std::set<std::string> LibraryFiles() const;
+    // The name of every track of the library file.
+    std::multiset<std::string> Titles() const;
+    // The name of every playlist of the library file, the library's own among them.
+    std::set<std::string> PlayLists() const;
     // Every file below "iTunes": songs, the library file, Removed Files.
     std::set<std::string> FilesBelowITunes() const;
 
 private:
+    std::string PlacedSongs(const std::vector<HelperSong>& songs) const;
+    // What the script prints for the library file, line by line.
+    std::vector<std::string> ScriptLines(const std::string& command) const;
     std::string ITunesFolder() const { return m_home + "/Music/iTunes"; }
 
     std::string m_home;

@@ -1,17 +1,12 @@
 #include "RemoteSongSyncFixture.h"
 
+#include "foundation/RemoteFileCache.h"
 #include "library/itunes/ITunesServices.h"
 #include "platform/itunes/ITunesInstance.h"
 #include "remote/FoundHost.h"
 #include "sync/ASync.h"
 #include "sync/SyncAction.h"
 #include "sync/SyncModeTables.h"
-
-namespace {
-
-constexpr int kYesToAll = 2; // the button
-
-} // namespace
 
 const std::vector<HelperSong>& RemoteSongSyncFixture::LocalSongs() {
     static const std::vector<HelperSong> songs = {
@@ -51,20 +46,44 @@ std::unique_ptr<DeviceSyncSet> RemoteSongSyncFixture::HostSet() {
     return set;
 }
 
-int RemoteSongSyncFixture::Run(DeviceSyncSet& set) {
+int RemoteSongSyncFixture::Run(DeviceSyncSet& set, const CancelCallback& cancel,
+                               std::initializer_list<int> answers) {
     shown.clear();
-    m_user.QueueAnswers({kYesToAll, kYesToAll, kYesToAll, kYesToAll});
-    return set.Set().Run(CancelCallback());
+    m_runLogStart = progress.PendingLog().GetLength();
+    m_user.reset();
+    m_user = std::make_unique<RecordingUserInterface>();
+    m_user->QueueAnswers(answers);
+    return set.Set().Run(cancel);
 }
 
 bool RemoteSongSyncFixture::CountShown(ASync& sync) {
     for (int i = 0; i < sync.GetActionCount(); ++i)
         ++shown[sync.GetAction(i)->displayIndex];
+    if (whenConfirmed)
+        whenConfirmed();
     return true;
 }
 
-bool RemoteSongSyncFixture::Logged(const std::string& text) {
-    return progress.PendingLog().ToUtf8().find(text) != std::string::npos;
+void RemoteSongSyncFixture::RestartMainProgram(std::unique_ptr<DeviceSyncSet>& set,
+                                               const std::function<void()>& whileClosed) {
+    ASSERT_EQ(set->Save(), 0);
+    set.reset();
+    QuitLocalApplication();
+    RemoteFileCache::Instance().SetPeer(nullptr);
+    RemoteFileCache::Instance().Clear();
+    link = std::make_unique<CASockets>();
+    RemoteFileCache::Instance().SetPeer(link.get());
+    if (whileClosed)
+        whileClosed();
+    set = HostSet();
+}
+
+std::string RemoteSongSyncFixture::RunLog() const {
+    return progress.PendingLog().Mid(m_runLogStart).ToUtf8();
+}
+
+bool RemoteSongSyncFixture::Logged(const std::string& text) const {
+    return RunLog().find(text) != std::string::npos;
 }
 
 void RemoteSongSyncFixture::QuitLocalApplication() {

@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <sys/mount.h>
 
-ServerLibraryVolume::ServerLibraryVolume(const std::string& home) : m_iTunesFolder(home + "/Music/iTunes") {
+ServerLibraryVolume::ServerLibraryVolume(const std::string& home, bool songsToo)
+    : m_iTunesFolder(home + "/Music/iTunes") {
     const std::string room = home + "/music-room";
     std::filesystem::create_directories(m_iTunesFolder);
     std::filesystem::create_directories(room);
@@ -11,7 +12,8 @@ ServerLibraryVolume::ServerLibraryVolume(const std::string& home) : m_iTunesFold
     if (!m_volume->IsMounted())
         return;
     std::filesystem::create_directories(MusicFolder());
-    m_bound = mount(room.c_str(), MusicFolder().c_str(), nullptr, MS_BIND, nullptr) == 0;
+    m_ready = songsToo || mount(room.c_str(), MusicFolder().c_str(), nullptr, MS_BIND, nullptr) == 0;
+    m_bound = m_ready && !songsToo;
 }
 
 ServerLibraryVolume::~ServerLibraryVolume() {

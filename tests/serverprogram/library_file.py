@@ -5,6 +5,9 @@ left without its own reader.
 
   library_file.py write LIBRARY MUSIC_FOLDER SONG...   each SONG is FILE|NAME|ARTIST|ALBUM|GENRE|TRACK
   library_file.py read LIBRARY                          prints the file of each track, one a line
+  library_file.py titles LIBRARY                        prints the name of each track, one a line
+  library_file.py playlists LIBRARY                     prints the name of each playlist, one a line
+  library_file.py add LIBRARY SONG...                   the user adds songs whose files are in place
   library_file.py remove LIBRARY FILE                   the user deletes the song of FILE, file and all
 """
 import datetime
@@ -86,12 +89,40 @@ def file_of(item):
     return urllib.parse.unquote(place[len(PREFIX):]) if place.startswith(PREFIX) else None
 
 
-def read(library):
+def tracks_of(library):
     with open(library, "rb") as file:
-        document = plistlib.load(file)
-    for item in document.get("Tracks", {}).values():
+        return plistlib.load(file).get("Tracks", {}).values()
+
+
+def read(library):
+    for item in tracks_of(library):
         if file_of(item):
             print(file_of(item))
+
+
+def titles(library):
+    for item in tracks_of(library):
+        print(item.get("Name", ""))
+
+
+def playlists(library):
+    with open(library, "rb") as file:
+        for playlist in plistlib.load(file).get("Playlists", []):
+            print(playlist.get("Name", ""))
+
+
+def add(library, songs):
+    with open(library, "rb") as file:
+        document = plistlib.load(file)
+    tracks = document.setdefault("Tracks", {})
+    master = next(playlist for playlist in document["Playlists"] if playlist.get("Master"))
+    next_id = max([int(key) for key in tracks] + [998]) + 2
+    for song in songs:
+        tracks[str(next_id)] = track(next_id, song)
+        master.setdefault("Playlist Items", []).append({"Track ID": next_id})
+        next_id += 2
+    with open(library, "wb") as file:
+        plistlib.dump(document, file, fmt=plistlib.FMT_XML, sort_keys=False)
 
 
 def remove(library, path):
@@ -114,8 +145,12 @@ def remove(library, path):
 if __name__ == "__main__":
     if len(sys.argv) >= 4 and sys.argv[1] == "write":
         write(sys.argv[2], sys.argv[3], sys.argv[4:])
+    elif len(sys.argv) >= 4 and sys.argv[1] == "add":
+        add(sys.argv[2], sys.argv[3:])
     elif len(sys.argv) == 3 and sys.argv[1] == "read":
         read(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] in ("titles", "playlists"):
+        {"titles": titles, "playlists": playlists}[sys.argv[1]](sys.argv[2])
     elif len(sys.argv) == 4 and sys.argv[1] == "remove":
         remove(sys.argv[2], sys.argv[3])
     else:
