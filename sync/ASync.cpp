@@ -660,18 +660,15 @@ void ASync::DropStaleSnapshots() {
     }
 }
 
-// The user's cancel stops the run, not the memory of what it did: the sides are read to the end.
+// The user's cancel stops the run, not the memory of what it did: the sides are read to the end. A side
+// that cannot be read again keeps the memory it had, which errs only towards copying.
 int ASync::RefreshSnapshot(ADir& list, ADir& snapshot) {
     if (!KeepsSnapshotOf(list)) {
         snapshot.Clear();
         return 0;
     }
     const AString root = list.GetRootPath();
-    const int result = m_memory.Renew(snapshot, [&] { return snapshot.Open(&root, 0, CancelCallback()); });
-    // A snapshot that is not whole remembers nothing.
-    if (result != 0)
-        snapshot.Clear();
-    return result;
+    return m_memory.Renew(snapshot, [&] { return snapshot.Open(&root, 0, CancelCallback()); });
 }
 
 int ASync::SaveFileLists(const CancelCallback&) {

@@ -30,6 +30,10 @@ std::string RunStopsName(const std::vector<RunStop>& stops) {
     return name;
 }
 
+void PrintTo(RunStop stop, std::ostream* out) {
+    *out << Name(stop);
+}
+
 std::vector<std::vector<RunStop>> EachStopAloneThen(std::vector<std::vector<RunStop>> sequences) {
     std::vector<std::vector<RunStop>> all;
     for (RunStop stop : kEveryStop)
