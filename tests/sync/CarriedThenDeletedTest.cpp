@@ -11,7 +11,7 @@
 #include "support/TempDir.h"
 #include "sync/ASync.h"
 #include "sync/HeadlessActionPresenter.h"
-#include "sync/RunStops.h"
+#include "support/RunStops.h"
 #include "sync/SyncFolders.h"
 #include "sync/SyncSet.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/ErrorCodes.h"
 #include "support/AStringPrinting.h"
 #include "sync/SmallPodFixture.h"
-#include "sync/RunStops.h"
+#include "support/RunStops.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "support/RecordingUserInterface.h"
 #include "sync/ASync.h"
 #include "sync/HeadlessActionPresenter.h"
-#include "sync/RunStops.h"
+#include "support/RunStops.h"
 #include "sync/SyncFolders.h"
 
 #include <filesystem>

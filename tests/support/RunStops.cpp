@@ -1,4 +1,4 @@
-#include "sync/RunStops.h"
+#include "support/RunStops.h"
 
 namespace {
 
@@ -17,6 +17,8 @@ const char* Name(RunStop stop) {
         return "cancel during a copy";
     case RunStop::DeleteDeclined:
         return "delete declined";
+    case RunStop::Killed:
+        return "killed";
     }
     return "";
 }
