@@ -689,13 +689,20 @@ int ASync::SaveFileLists(const CancelCallback&) {
 }
 
 // A delete not carried out leaves its entries on both sides as the memory had them, so it is still a
-// delete next time. A copy or replace not carried out leaves its source as the side now stands and its
-// target not remembered at all: the copy is still a copy, and a target a failed write lost is never
-// read as a deletion there.
+// delete next time. A copy or replace not carried out leaves its source as the side now stands. Its
+// target too stays as the memory had it while it is there, so that the user's deletion of a song
+// whose change was not carried is still a deletion; a target a failed write lost, or a new one, is not
+// remembered at all: it is never read as a deletion there.
 void ASync::RememberUndone(const SyncAction& action) {
     switch (action.code) {
-    case kActionCopy:
     case kActionReplace:
+        if (FileExists(action.pathB)) {
+            m_memory.KeepAsRemembered(action.pathB);
+            break;
+        }
+        m_memory.Forget(action.pathB);
+        break;
+    case kActionCopy:
     case kActionCreateFolder:
         m_memory.Forget(action.pathB);
         break;

@@ -1,8 +1,10 @@
-// A two-way run that stops short still remembers what it did carry out. Folders A and B: the user adds
-// A/a.mp3 and B/b.mp3 and deletes B/c.mp3; the run copies a.mp3 to B, then stops before the rest (a
-// read-only or full A, "Quit operation?" answered Yes, a cancel). The user then deletes B/a.mp3: the
-// next run deletes A/a.mp3 instead of copying it back, and carries the rest as the user meant it. The
-// sync set is saved and read back before every run, as the window keeps it.
+// A two-way run that stops short (a read-only or full A, "Quit operation?" answered Yes, a cancel)
+// remembers what it carried out and, as they were, what it did not. Folders A and B, the sync set saved
+// and read back before every run, as the window keeps it:
+// - the user adds A/a.mp3 and B/b.mp3 and deletes B/c.mp3; the run copies a.mp3 to B, then stops before
+//   the rest. The user then deletes B/a.mp3: the next run deletes A/a.mp3 instead of copying it back.
+// - the user changes B/m.mp3 and adds B/b.mp3; the run stops before it replaces A/m.mp3. The user then
+//   deletes A/m.mp3: the next run deletes the changed B/m.mp3 too (a deletion wins over a change).
 
 #include "foundation/AProgress.h"
 #include "foundation/ErrorCodes.h"
@@ -58,7 +60,8 @@ protected:
         return set->Run(cancel);
     }
 
-    int RunStopped(RunStop stop) {
+    // `arrival`: the file whose copy a cancel waits for.
+    int RunStopped(RunStop stop, const std::string& arrival) {
         switch (stop) {
         case RunStop::ReadOnlyTarget: {
             EXPECT_TRUE(volumeA->RemountReadOnly());
@@ -83,7 +86,7 @@ protected:
             return result;
         }
         default:
-            return Run([this] { return std::filesystem::exists(folders.Path(2, "a.mp3")); });
+            return Run([this, arrival] { return std::filesystem::exists(arrival); });
         }
     }
 
@@ -108,7 +111,7 @@ TEST_P(CarriedThenDeleted, TheDeletionOfWhatAStoppedRunCarriedIsCarriedToo) {
     folders.Put(1, "a.mp3", "a");
     folders.Put(2, "b.mp3", "b");
     folders.Remove(2, "c.mp3");
-    EXPECT_NE(RunStopped(GetParam()), 0) << Log();
+    EXPECT_NE(RunStopped(GetParam(), folders.Path(2, "a.mp3")), 0) << Log();
     ASSERT_EQ(folders.Tree(2).count("a.mp3"), 1U) << "the run did not carry a.mp3 across\n" << Log();
     ASSERT_EQ(folders.Tree(1).count("c.mp3"), 1U) << "the run did not stop short\n" << Log();
 
@@ -117,6 +120,22 @@ TEST_P(CarriedThenDeleted, TheDeletionOfWhatAStoppedRunCarriedIsCarriedToo) {
     const std::map<std::string, std::string> agreed{{"b.mp3", "b"}};
     EXPECT_EQ(folders.Tree(1), agreed) << Log();
     EXPECT_EQ(folders.Tree(2), agreed) << Log();
+}
+
+TEST_P(CarriedThenDeleted, TheDeletionOfASongWhoseChangeAStoppedRunDidNotCarryWins) {
+    folders.Put(1, "m.mp3", "m");
+    folders.Put(2, "m.mp3", "m");
+    ASSERT_EQ(Run(), 0) << Log();
+    folders.Put(2, "m.mp3", "m changed", kBaseUnixTime + 7200);
+    folders.Put(2, "b.mp3", "b");
+    const int stopped = RunStopped(GetParam(), folders.Path(1, "b.mp3"));
+    EXPECT_NE(stopped, 0) << Log();
+    ASSERT_EQ(folders.Tree(1).at("m.mp3"), "m") << "the run did not stop short\n" << Log();
+
+    folders.Remove(1, "m.mp3");
+    ASSERT_EQ(Run(), 0) << Log();
+    EXPECT_EQ(folders.Tree(1).count("m.mp3"), 0U) << Log();
+    EXPECT_EQ(folders.Tree(2).count("m.mp3"), 0U) << "the deleted song came back\n" << Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStop, CarriedThenDeleted,
