@@ -4,6 +4,7 @@
 #include "foundation/AFile.h"
 #include "foundation/AMemFile.h"
 #include "foundation/ErrorCodes.h"
+#include "foundation/FileOps.h"
 #include "foundation/RecordIO.h"
 #include "library/entries/EntryKeySort.h"
 #include "library/entries/EntryText.h"
@@ -537,10 +538,13 @@ int ITunesDB::WriteShuffleDB(ITunesDBOutput& output) const {
     return result;
 }
 
+// An iPod in a folder that is no volume of its own (copied onto a disk) goes by its name, as one on a
+// volume without a serial does: an unknown iPod keeps no memory of a two-way sync.
 int ITunesDB::GetPodID(const AString& volumeRoot) {
     m_podId = kUnknownPodID;
     nativevolumes::Volume volume;
-    if (!nativevolumes::VolumeTable::Instance().Find(volumeRoot.ToSystem8Bit(), volume))
+    if (!nativevolumes::VolumeTable::Instance().Find(volumeRoot.ToSystem8Bit(), volume) &&
+        !DirectoryExists(volumeRoot))
         return kErrorVolumeSerial;
     uint32_t serial = volume.serial;
     AString name;

@@ -121,7 +121,7 @@ public:
     int WriteShuffleDB(AFile* stream) const;
     int WriteShuffleDB(ITunesDBOutput& output) const;
     // The identifier of the iPod on the volume: its serial number, or the CRC-32 of the iPod's name for
-    // a volume without one. 0, or -15172 when the volume cannot be asked.
+    // a volume without one or a folder that is no volume. 0, or -15172 when the folder is not there.
     int GetPodID(const AString& volumeRoot);
 
 private:
