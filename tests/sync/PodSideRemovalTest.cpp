@@ -1,11 +1,13 @@
 // "Sync iTunes and iPod" through the sync set as the window keeps it, saved and read back between runs,
 // with an iPod that libgpod prepared. A song the run copied onto the iPod and then taken off the iPod
 // (with libgpod, or by this program through another sync set) leaves the library at the next run,
-// whether the iPod is a volume of its own or a folder on a disk.
+// whether the iPod is a volume of its own or a folder on a disk. A run whose iPod database could not be
+// written remembers what it did carry out in the library and nothing it did to the iPod.
 
 #include "foundation/ErrorCodes.h"
 #include "library/songlists/ADirTunes.h"
 #include "support/AStringPrinting.h"
+#include "library/songlists/TestSongFiles.h"
 #include "support/MountedTmpfs.h"
 #include "sync/GpodUserChanges.h"
 #include "sync/LibraryPodFixture.h"
@@ -130,3 +132,35 @@ INSTANTIATE_TEST_SUITE_P(EveryPlace, PodSideRemoval,
                                            Case{PodPlace::FolderOnADisk, Removal::WithGpod},
                                            Case{PodPlace::FolderOnADisk, Removal::ByAnotherSyncSet}),
                          CaseName);
+
+class UnwrittenPodDatabase : public PodSideRemoval {};
+
+// The run copies a song the user put on the iPod into the library and deletes from the iPod a song
+// the user removed from the library, but the full iPod takes no database. The user then removes the
+// new song from the library: the next run takes it off the iPod rather than copying it back, and
+// deletes the other song again.
+TEST_P(UnwrittenPodDatabase, WhatTheRunDidInTheLibraryIsRemembered) {
+    const std::string kept = AddLibrarySong("Abba", "Gold", "Kept", "1");
+    const std::string gone = AddLibrarySong("Zed", "Gold", "Gone", "2");
+    ASSERT_EQ(RunSet(), 0) << Log();
+    ASSERT_TRUE(AddSongWithGpod(PodRoot(), {"New", "Band", "Gold", "Rock", 3}, "F01", "NEW.mp3",
+                                MakeMp3(SongTags("Rock", "Band", "Gold", "New", "3")), 1700000000));
+    RemoveLibrarySong(gone);
+
+    const std::string filler = PodRoot() + "/filler";
+    ASSERT_TRUE(MountedTmpfs::FillUpTo(filler, 0));
+    EXPECT_EQ(RunSet(), kErrorNoSpace) << Log();
+    fs::remove(filler);
+    ASSERT_EQ(FilesInLibrary().size(), 2U) << "the run did not copy the new song\n" << Log();
+
+    for (const std::string& file : FilesInLibrary())
+        if (file != kept)
+            RemoveLibrarySong(file);
+    const size_t before = Log().size();
+    ASSERT_EQ(RunSet(), 0) << Log();
+    EXPECT_EQ(Titles(), std::set<std::string>{"Kept"}) << Log().substr(before);
+    EXPECT_EQ(FilesInLibrary(), std::set<std::string>{kept}) << Log().substr(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnItsOwnVolume, UnwrittenPodDatabase,
+                         ::testing::Values(Case{PodPlace::OwnVolume, Removal::WithGpod}), CaseName);
