@@ -89,7 +89,8 @@ int TwoWayMemory::Renew(ADir& snapshot, const std::function<int()>& read) {
 
 // The read stands for every entry but the held ones: a held entry is there exactly when the memory had
 // it, and a forgotten one is not.
-int TwoWayMemory::HoldBack(ADir& snapshot, const AMemFile& before, const std::vector<AString>& remembered) const {
+int TwoWayMemory::HoldBack(ADir& snapshot, const AMemFile& before,
+                           const std::vector<AString>& remembered) const {
     DropEntries(snapshot, [&](const AString& path) {
         return Lists(m_forgotten, path) || (Lists(m_kept, path) && !Lists(remembered, path));
     });

@@ -368,9 +368,8 @@ int ITunesDB::TakeTrack(const ITunesDBTrack& track) {
     if (const int result = FindTrackList(trackList))
         return result;
     AMemFile bytes(static_cast<uint32_t>(track.GetTotalLength()));
-    if (const int result = ITunesDBOutput::WriteTo(bytes, [&track](ITunesDBOutput& output) {
-            return track.Write(output);
-        }))
+    if (const int result =
+            ITunesDBOutput::WriteTo(bytes, [&track](ITunesDBOutput& output) { return track.Write(output); }))
         return result;
     AMemFile reader(bytes.GetBuffer(), bytes.GetSize());
     ITunesDBInput input(reader);

@@ -4,11 +4,13 @@
 #include "support/WalkChanges.h"
 #include "support/WalkInvariants.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -42,7 +44,8 @@ struct Sides {
 // The songs whose state on either side differs between the two readings.
 std::set<std::string> Differing(const Sides& before, const Sides& after) {
     std::set<std::string> names;
-    for (const auto& [first, second] : {std::pair{&before.one, &after.one}, std::pair{&before.two, &after.two}}) {
+    for (const auto& [first, second] :
+         {std::pair{&before.one, &after.one}, std::pair{&before.two, &after.two}}) {
         for (const WalkSide::Songs* songs : {first, second})
             for (const auto& [name, bytes] : *songs)
                 if (StateOn(*first, name) != StateOn(*second, name))
@@ -62,7 +65,8 @@ WalkSettings WalkSettingsFromEnvironment(int defaultRuns) {
     if (seed)
         settings.seed = std::strtoull(seed, nullptr, 10);
     else
-        settings.seed = runs ? (uint64_t(std::random_device()()) << 32) | std::random_device()() : kDefaultSeed;
+        settings.seed =
+            runs ? (uint64_t(std::random_device()()) << 32) | std::random_device()() : kDefaultSeed;
     std::cout << "walk of " << settings.runs << " runs, ORVANTIS_WALK_SEED=" << settings.seed << std::endl;
     return settings;
 }
@@ -80,9 +84,13 @@ void RandomWalk::Walk() {
     };
     const auto read = [this] { return Sides{m_pairing.Side(1).Read(), m_pairing.Side(2).Read()}; };
     const std::vector<RunStop> stops = m_pairing.Stops();
-    int64_t clock = std::chrono::duration_cast<std::chrono::seconds>(
-                        std::chrono::system_clock::now().time_since_epoch()).count() + kDayAhead;
+    int64_t clock =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count() +
+        kDayAhead;
     std::set<std::string> carried;
+    std::map<std::string, int> tally;
+    size_t mostSongs = 0;
     int runs = 0;
     for (int step = 1; runs < m_settings.runs; ++step) {
         logs.push_back(m_pairing.TakeLog());
@@ -104,19 +112,23 @@ void RandomWalk::Walk() {
         }
         const int draw = std::uniform_int_distribution<int>(0, 99)(random);
         if (draw < kRestartPercent) {
+            ++tally["restarts"];
             m_pairing.Restart();
             note("everything starts anew");
         }
-        const bool stopped = draw >= kRestartPercent && draw < kRestartPercent + kStoppedPercent && !stops.empty();
+        const bool stopped =
+            draw >= kRestartPercent && draw < kRestartPercent + kStoppedPercent && !stops.empty();
         const Sides before = read();
+        mostSongs = std::max({mostSongs, before.one.size(), before.two.size()});
         std::vector<std::string> broken;
         if (stopped) {
             const RunStop stop = stops[std::uniform_int_distribution<size_t>(0, stops.size() - 1)(random)];
             const int point = std::uniform_int_distribution<int>(1, kLastStopPoint)(random);
             const int result = m_pairing.Run(stop, point);
             ++runs;
-            note("a run stopped by " + RunStopsName({stop}) + " at step " + std::to_string(point) + " ends with " +
-                 std::to_string(result));
+            ++tally[RunStopsName({stop})];
+            note("a run stopped by " + RunStopsName({stop}) + " at step " + std::to_string(point) +
+                 " ends with " + std::to_string(result));
             const Sides after = read();
             carried = Differing(before, after);
             broken = CheckStoppedRun(model, {before.one, before.two, after.one, after.two});
@@ -127,6 +139,7 @@ void RandomWalk::Walk() {
         } else {
             const int result = m_pairing.Run(std::nullopt, 0);
             ++runs;
+            ++tally["healthy"];
             note("a healthy run ends with " + std::to_string(result));
             const Sides after = read();
             carried = Differing(before, after);
@@ -144,9 +157,10 @@ void RandomWalk::Walk() {
         }
         if (broken.empty())
             continue;
+        tally.clear();
         std::ostringstream report;
-        report << "run " << runs << " (step " << step << ") of the walk ORVANTIS_WALK_SEED=" << m_settings.seed
-               << " broke:\n";
+        report << "run " << runs << " (step " << step
+               << ") of the walk ORVANTIS_WALK_SEED=" << m_settings.seed << " broke:\n";
         for (const std::string& line : broken)
             report << "  " << line << "\n";
         report << "the steps that led there:\n";
@@ -159,4 +173,8 @@ void RandomWalk::Walk() {
         ADD_FAILURE() << report.str();
         return;
     }
+    std::cout << "walked " << runs << " runs, at most " << mostSongs << " songs a side:";
+    for (const auto& [kind, count] : tally)
+        std::cout << " " << count << " " << kind << ";";
+    std::cout << std::endl;
 }

@@ -19,7 +19,8 @@ WalkSettings WalkSettingsFromEnvironment(int defaultRuns);
 
 class RandomWalk {
 public:
-    RandomWalk(WalkPairing& pairing, const WalkSettings& settings) : m_pairing(pairing), m_settings(settings) {}
+    RandomWalk(WalkPairing& pairing, const WalkSettings& settings)
+        : m_pairing(pairing), m_settings(settings) {}
 
     // Walks until the runs are done or a rule is broken (a test failure).
     void Walk();

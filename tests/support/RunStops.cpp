@@ -3,7 +3,7 @@
 namespace {
 
 constexpr RunStop kEveryStop[] = {RunStop::FullTarget, RunStop::ReadOnlyTarget, RunStop::QuitAfterError,
-                                   RunStop::CancelDuringCopy, RunStop::DeleteDeclined};
+                                  RunStop::CancelDuringCopy, RunStop::DeleteDeclined};
 
 const char* Name(RunStop stop) {
     switch (stop) {

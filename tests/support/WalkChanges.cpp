@@ -22,7 +22,8 @@ bool ChangeGenerator::MayChange(const SongModel& model, const std::string& name,
     return !there || there == model.Agreed(name);
 }
 
-std::string ChangeGenerator::Pick(const std::vector<std::string>& names, const std::set<std::string>& carried) {
+std::string ChangeGenerator::Pick(const std::vector<std::string>& names,
+                                  const std::set<std::string>& carried) {
     std::vector<std::string> recent;
     for (const std::string& name : names)
         if (carried.contains(name))
@@ -42,7 +43,8 @@ UserChange ChangeGenerator::Next(const SongModel& model, const WalkSide::Songs& 
     std::vector<std::string> changeable;
     for (const auto& [name, bytes] : own) {
         present.push_back(name);
-        if (MayChange(model, name, other))
+        // A song whose file is gone is not one the user can change.
+        if (!bytes.empty() && MayChange(model, name, other))
             changeable.push_back(name);
     }
     const int draw = std::uniform_int_distribution<int>(0, 99)(m_random);

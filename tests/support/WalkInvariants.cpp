@@ -7,7 +7,8 @@ namespace {
 std::string Describe(const SongModel::State& state) {
     if (!state)
         return "none";
-    return std::to_string(state->size()) + " bytes #" + std::to_string(std::hash<std::string>()(*state) % 100000);
+    return std::to_string(state->size()) + " bytes #" +
+           std::to_string(std::hash<std::string>()(*state) % 100000);
 }
 
 // What the user did to the song since it was agreed on, in the words of the rules.
@@ -31,8 +32,8 @@ std::string Line(const std::string& name, const std::string& rule, const SongMod
                  const SidesAround& sides) {
     return name + ", " + WhatTheUserDid(model, name, sides) + ": " + rule + " (agreed " +
            Describe(model.Agreed(name)) + "; before " + Describe(StateOn(sides.before1, name)) + " | " +
-           Describe(StateOn(sides.before2, name)) + "; after " + Describe(StateOn(sides.after1, name)) + " | " +
-           Describe(StateOn(sides.after2, name)) + ")";
+           Describe(StateOn(sides.before2, name)) + "; after " + Describe(StateOn(sides.after1, name)) +
+           " | " + Describe(StateOn(sides.after2, name)) + ")";
 }
 
 } // namespace
@@ -42,8 +43,8 @@ std::vector<std::string> CheckHealthyRun(const SongModel& model, const SidesArou
     for (const auto& [name, expected] : model.Expected(sides.before1, sides.before2)) {
         if (StateOn(sides.after1, name) == expected && StateOn(sides.after2, name) == expected)
             continue;
-        broken.push_back(Line(name, expected ? "not on both sides as meant" : "not gone from both sides",
-                              model, sides));
+        broken.push_back(
+            Line(name, expected ? "not on both sides as meant" : "not gone from both sides", model, sides));
     }
     return broken;
 }

@@ -10,10 +10,10 @@
 #include "foundation/ErrorCodes.h"
 #include "support/MountedTmpfs.h"
 #include "support/RecordingUserInterface.h"
+#include "support/RunStops.h"
 #include "support/TempDir.h"
 #include "sync/ASync.h"
 #include "sync/HeadlessActionPresenter.h"
-#include "support/RunStops.h"
 #include "sync/SyncFolders.h"
 #include "sync/SyncSet.h"
 
@@ -139,10 +139,11 @@ TEST_P(CarriedThenDeleted, TheDeletionOfASongWhoseChangeAStoppedRunDidNotCarryWi
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStop, CarriedThenDeleted,
-                         ::testing::Values(RunStop::ReadOnlyTarget, RunStop::FullTarget, RunStop::QuitAfterError,
-                                           RunStop::CancelDuringCopy),
+                         ::testing::Values(RunStop::ReadOnlyTarget, RunStop::FullTarget,
+                                           RunStop::QuitAfterError, RunStop::CancelDuringCopy),
                          [](const auto& info) {
                              std::string name = RunStopsName({info.param});
-                             std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                             std::erase_if(
+                                 name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
                              return name;
                          });

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRunsInCi = 160;
+constexpr int kRunsInCi = 200;
 constexpr const char* kSongType = ".mp3";
 // Takes a volume's room; the sync lists no file of its type.
 constexpr const char* kFillerName = "room.fill";
@@ -35,7 +35,8 @@ constexpr auto kChildLimit = std::chrono::seconds(60);
 
 // A song's bytes: its name and version, and more of them for a later version.
 std::string SongBytes(const std::string& name, int version) {
-    return name + " version " + std::to_string(version) + "\n" + std::string(64 + 97 * version, char('a' + version % 26));
+    return name + " version " + std::to_string(version) + "\n" +
+           std::string(64 + 97 * version, char('a' + version % 26));
 }
 
 class FolderSide : public WalkSide {
@@ -54,7 +55,9 @@ public:
     void Add(const std::string& name, int version, int64_t unixTime) override {
         m_folders.Put(m_side, name + kSongType, SongBytes(name, version), unixTime);
     }
-    void Change(const std::string& name, int version, int64_t unixTime) override { Add(name, version, unixTime); }
+    void Change(const std::string& name, int version, int64_t unixTime) override {
+        Add(name, version, unixTime);
+    }
     void Remove(const std::string& name) override { m_folders.Remove(m_side, name + kSongType); }
 
 private:
@@ -82,7 +85,7 @@ public:
 
     WalkSide& Side(int side) override { return side == 1 ? m_side1 : m_side2; }
     std::vector<RunStop> Stops() const override {
-        return {RunStop::FullTarget,     RunStop::ReadOnlyTarget, RunStop::QuitAfterError,
+        return {RunStop::FullTarget,       RunStop::ReadOnlyTarget, RunStop::QuitAfterError,
                 RunStop::CancelDuringCopy, RunStop::DeleteDeclined, RunStop::Killed};
     }
 

@@ -6,8 +6,8 @@
 
 #include "foundation/ErrorCodes.h"
 #include "library/songlists/ADirTunes.h"
-#include "support/AStringPrinting.h"
 #include "library/songlists/TestSongFiles.h"
+#include "support/AStringPrinting.h"
 #include "support/MountedTmpfs.h"
 #include "sync/GpodUserChanges.h"
 #include "sync/LibraryPodFixture.h"
