@@ -84,7 +84,8 @@ int TwoWayMemory::Renew(ADir& snapshot, const std::function<int()>& read) {
         result = HoldBack(snapshot, before, remembered);
     if (result != 0)
         Restore(snapshot, before);
-    return result;
+    // A list that takes no entries back keeps the memory it had, which errs only towards copying.
+    return result == kErrorNotSupported ? 0 : result;
 }
 
 // The read stands for every entry but the held ones: a held entry is there exactly when the memory had

@@ -30,7 +30,8 @@ public:
 
     // Reads a side again into its snapshot with `read` (0 or its failure), then puts each held entry
     // back as the snapshot had it: one the read no longer finds is taken back from the old snapshot.
-    // On any failure the snapshot stays as it was, and the failure is returned.
+    // On any failure the snapshot stays as it was, and the failure is returned; a list that cannot
+    // take entries back (one limited to a playlist) stays so without a failure.
     int Renew(ADir& snapshot, const std::function<int()>& read);
 
 private:
