@@ -1,18 +1,12 @@
 #include "support/RandomWalk.h"
 
-#include "support/SongModel.h"
-#include "support/WalkChanges.h"
 #include "support/WalkInvariants.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <deque>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <map>
-#include <random>
-#include <set>
 #include <sstream>
 
 namespace {
@@ -36,22 +30,26 @@ const char* Getenv(const char* name) {
     return value && *value ? value : nullptr;
 }
 
-struct Sides {
-    WalkSide::Songs one;
-    WalkSide::Songs two;
-};
+int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 // The songs whose state on either side differs between the two readings.
-std::set<std::string> Differing(const Sides& before, const Sides& after) {
+std::set<std::string> Differing(const WalkSide::Songs& before, const WalkSide::Songs& after) {
     std::set<std::string> names;
-    for (const auto& [first, second] :
-         {std::pair{&before.one, &after.one}, std::pair{&before.two, &after.two}}) {
-        for (const WalkSide::Songs* songs : {first, second})
-            for (const auto& [name, bytes] : *songs)
-                if (StateOn(*first, name) != StateOn(*second, name))
-                    names.insert(name);
-    }
+    for (const WalkSide::Songs* songs : {&before, &after})
+        for (const auto& [name, bytes] : *songs)
+            if (StateOn(before, name) != StateOn(after, name))
+                names.insert(name);
     return names;
+}
+
+template <class Item> void KeepLast(std::deque<Item>& items, Item item, size_t most) {
+    items.push_back(std::move(item));
+    if (items.size() > most)
+        items.pop_front();
 }
 
 } // namespace
@@ -71,110 +69,118 @@ WalkSettings WalkSettingsFromEnvironment(int defaultRuns) {
     return settings;
 }
 
-void RandomWalk::Walk() {
-    std::mt19937_64 random(m_settings.seed);
-    ChangeGenerator changes(random);
-    SongModel model;
-    std::deque<std::string> trace;
-    std::deque<std::string> logs;
-    const auto note = [&trace](const std::string& line) {
-        trace.push_back(line);
-        if (trace.size() > kTracedSteps)
-            trace.pop_front();
-    };
-    const auto read = [this] { return Sides{m_pairing.Side(1).Read(), m_pairing.Side(2).Read()}; };
-    const std::vector<RunStop> stops = m_pairing.Stops();
-    int64_t clock =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count() +
-        kDayAhead;
-    std::set<std::string> carried;
-    std::map<std::string, int> tally;
-    size_t mostSongs = 0;
-    int runs = 0;
-    for (int step = 1; runs < m_settings.runs; ++step) {
-        logs.push_back(m_pairing.TakeLog());
-        if (logs.size() > kLoggedSteps)
-            logs.pop_front();
-        const int count = std::uniform_int_distribution<int>(1, kMostChangesBetweenRuns)(random);
-        for (int i = 0; i < count; ++i) {
-            const Sides now = read();
-            const UserChange change = changes.Next(model, now.one, now.two, carried);
-            WalkSide& side = m_pairing.Side(change.side);
-            clock += kBetweenChanges;
-            if (change.kind == UserChange::kAdd)
-                side.Add(change.name, change.version, clock);
-            else if (change.kind == UserChange::kChange)
-                side.Change(change.name, change.version, clock);
-            else
-                side.Remove(change.name);
-            note(change.Describe());
-        }
-        const int draw = std::uniform_int_distribution<int>(0, 99)(random);
-        if (draw < kRestartPercent) {
-            ++tally["restarts"];
-            m_pairing.Restart();
-            note("everything starts anew");
-        }
-        const bool stopped =
-            draw >= kRestartPercent && draw < kRestartPercent + kStoppedPercent && !stops.empty();
-        const Sides before = read();
-        mostSongs = std::max({mostSongs, before.one.size(), before.two.size()});
-        std::vector<std::string> broken;
-        if (stopped) {
-            const RunStop stop = stops[std::uniform_int_distribution<size_t>(0, stops.size() - 1)(random)];
-            const int point = std::uniform_int_distribution<int>(1, kLastStopPoint)(random);
-            const int result = m_pairing.Run(stop, point);
-            ++runs;
-            ++tally[RunStopsName({stop})];
-            note("a run stopped by " + RunStopsName({stop}) + " at step " + std::to_string(point) +
-                 " ends with " + std::to_string(result));
-            const Sides after = read();
-            carried = Differing(before, after);
-            broken = CheckStoppedRun(model, {before.one, before.two, after.one, after.two});
-            // A killed run's memory of what it did is lost: what it carried is no more agreed on than
-            // if the user had made it so on both sides.
-            if (result != WalkPairing::kRunKilled)
-                model.Settle(after.one, after.two);
-        } else {
-            const int result = m_pairing.Run(std::nullopt, 0);
-            ++runs;
-            ++tally["healthy"];
-            note("a healthy run ends with " + std::to_string(result));
-            const Sides after = read();
-            carried = Differing(before, after);
-            broken = CheckHealthyRun(model, {before.one, before.two, after.one, after.two});
-            if (result != 0)
-                broken.push_back("the healthy run ended with " + std::to_string(result));
-            model.Settle(after.one, after.two);
-            if (broken.empty()) {
-                const int again = m_pairing.Run(std::nullopt, 0);
-                ++runs;
-                note("the run right after ends with " + std::to_string(again));
-                if (again != 0 || m_pairing.LastRunHadActions())
-                    broken.push_back("the run right after a healthy run had something to do");
-            }
-        }
-        if (broken.empty())
-            continue;
-        tally.clear();
-        std::ostringstream report;
-        report << "run " << runs << " (step " << step
-               << ") of the walk ORVANTIS_WALK_SEED=" << m_settings.seed << " broke:\n";
-        for (const std::string& line : broken)
-            report << "  " << line << "\n";
-        report << "the steps that led there:\n";
-        for (const std::string& line : trace)
-            report << "  " << line << "\n";
-        report << "the log of the last steps:\n";
-        for (const std::string& log : logs)
-            report << log;
-        report << m_pairing.TakeLog();
-        ADD_FAILURE() << report.str();
-        return;
+RandomWalk::RandomWalk(WalkPairing& pairing, const WalkSettings& settings)
+    : m_pairing(pairing), m_settings(settings), m_random(settings.seed), m_clock(Now() + kDayAhead) {}
+
+RandomWalk::Sides RandomWalk::Read() {
+    return Sides{m_pairing.Side(1).Read(), m_pairing.Side(2).Read()};
+}
+
+void RandomWalk::Note(const std::string& line) {
+    KeepLast(m_trace, line, kTracedSteps);
+}
+
+void RandomWalk::MakeUserChanges() {
+    const int count = std::uniform_int_distribution<int>(1, kMostChangesBetweenRuns)(m_random);
+    for (int i = 0; i < count; ++i) {
+        const Sides now = Read();
+        const UserChange change = m_changes.Next(m_model, now.one, now.two, m_carried);
+        WalkSide& side = m_pairing.Side(change.side);
+        m_clock += kBetweenChanges;
+        if (change.kind == UserChange::kAdd)
+            side.Add(change.name, change.version, m_clock);
+        else if (change.kind == UserChange::kChange)
+            side.Change(change.name, change.version, m_clock);
+        else
+            side.Remove(change.name);
+        Note(change.Describe());
     }
-    std::cout << "walked " << runs << " runs, at most " << mostSongs << " songs a side:";
-    for (const auto& [kind, count] : tally)
+}
+
+std::vector<std::string> RandomWalk::RunStopped() {
+    const std::vector<RunStop> stops = m_pairing.Stops();
+    const RunStop stop = stops[std::uniform_int_distribution<size_t>(0, stops.size() - 1)(m_random)];
+    const int point = std::uniform_int_distribution<int>(1, kLastStopPoint)(m_random);
+    const Sides before = Read();
+    const int result = m_pairing.Run(stop, point);
+    ++m_runs;
+    ++m_tally[RunStopsName({stop})];
+    Note("a run stopped by " + RunStopsName({stop}) + " at step " + std::to_string(point) + " ends with " +
+         std::to_string(result));
+    const Sides after = Read();
+    m_carried = Differing(before.one, after.one);
+    m_carried.merge(Differing(before.two, after.two));
+    const std::vector<std::string> broken =
+        CheckStoppedRun(m_model, {before.one, before.two, after.one, after.two});
+    // A killed run's memory of what it did is lost: what it carried is no more agreed on than if the
+    // user had made it so on both sides.
+    if (result != WalkPairing::kRunKilled)
+        m_model.Settle(after.one, after.two);
+    return broken;
+}
+
+std::vector<std::string> RandomWalk::RunHealthy() {
+    const Sides before = Read();
+    const int result = m_pairing.Run(std::nullopt, 0);
+    ++m_runs;
+    ++m_tally["healthy"];
+    Note("a healthy run ends with " + std::to_string(result));
+    const Sides after = Read();
+    m_carried = Differing(before.one, after.one);
+    m_carried.merge(Differing(before.two, after.two));
+    std::vector<std::string> broken =
+        CheckHealthyRun(m_model, {before.one, before.two, after.one, after.two});
+    if (result != 0)
+        broken.push_back("the healthy run ended with " + std::to_string(result));
+    m_model.Settle(after.one, after.two);
+    if (!broken.empty())
+        return broken;
+    const int again = m_pairing.Run(std::nullopt, 0);
+    ++m_runs;
+    Note("the run right after ends with " + std::to_string(again));
+    if (again != 0 || m_pairing.LastRunHadActions())
+        broken.push_back("the run right after a healthy run had something to do");
+    return broken;
+}
+
+void RandomWalk::Walk() {
+    const bool canStop = !m_pairing.Stops().empty();
+    for (int step = 1; m_runs < m_settings.runs; ++step) {
+        KeepLast(m_logs, m_pairing.TakeLog(), kLoggedSteps);
+        MakeUserChanges();
+        const int draw = std::uniform_int_distribution<int>(0, 99)(m_random);
+        if (draw < kRestartPercent) {
+            ++m_tally["restarts"];
+            m_pairing.Restart();
+            Note("everything starts anew");
+        }
+        const Sides now = Read();
+        m_mostSongs = std::max({m_mostSongs, now.one.size(), now.two.size()});
+        const bool stopped = canStop && draw >= kRestartPercent && draw < kRestartPercent + kStoppedPercent;
+        const std::vector<std::string> broken = stopped ? RunStopped() : RunHealthy();
+        if (!broken.empty()) {
+            Report(step, broken);
+            return;
+        }
+    }
+    std::cout << "walked " << m_runs << " runs, at most " << m_mostSongs << " songs a side:";
+    for (const auto& [kind, count] : m_tally)
         std::cout << " " << count << " " << kind << ";";
     std::cout << std::endl;
+}
+
+void RandomWalk::Report(int step, const std::vector<std::string>& broken) {
+    std::ostringstream report;
+    report << "run " << m_runs << " (step " << step << ") of the walk ORVANTIS_WALK_SEED=" << m_settings.seed
+           << " broke:\n";
+    for (const std::string& line : broken)
+        report << "  " << line << "\n";
+    report << "the steps that led there:\n";
+    for (const std::string& line : m_trace)
+        report << "  " << line << "\n";
+    report << "the log of the last steps:\n";
+    for (const std::string& log : m_logs)
+        report << log;
+    report << m_pairing.TakeLog();
+    ADD_FAILURE() << report.str();
 }
