@@ -33,6 +33,7 @@ ChildEnd RunInChild(const std::function<int()>& work, std::chrono::seconds limit
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (waitpid(child, &end.status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
+            end.timedOut = true;
             kill(child, SIGKILL);
             waitpid(child, &end.status, 0);
             break;

@@ -10,12 +10,14 @@
 
 struct ChildEnd {
     int status = 0;
+    // The child was still running at the limit (and killed then).
+    bool timedOut = false;
     bool Killed() const;
     bool Succeeded() const;
 };
 
 // Runs `work` in a forked child, which ends with success when `work` gives 0. A child still running
-// after `limit` is killed.
+// after `limit` is killed, and the end says so.
 ChildEnd RunInChild(const std::function<int()>& work, std::chrono::seconds limit);
 // A cancel check that never cancels, but kills its process the `point`-th time it is asked (from 1)
 // once `armed` says so.

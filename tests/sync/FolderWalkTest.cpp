@@ -171,6 +171,7 @@ private:
         m_set->Save(SetFile());
         const ChildEnd end = RunInChild(
             [&] { return RunSet(KillingCancel([this] { return m_performing; }, point)); }, kChildLimit);
+        EXPECT_FALSE(end.timedOut) << "the killed run's child did not end";
         LoadSet();
         return end.Killed() ? kRunKilled : (end.Succeeded() ? 0 : -1);
     }

@@ -242,6 +242,7 @@ private:
         EXPECT_EQ(m_set->Save(SetFile()), 0);
         const ChildEnd end = RunInChild(
             [&] { return RunSet(KillingCancel([this] { return m_performing; }, point)); }, kChildLimit);
+        EXPECT_FALSE(end.timedOut) << "the killed run's child did not end";
         StartAnew();
         return end.Killed() ? kRunKilled : (end.Succeeded() ? 0 : -1);
     }
