@@ -438,10 +438,20 @@ int ASync::SaveDatabases() {
         AString description;
         list->GetDescription(description, 0);
         m_progress->LogError(result, AString("Failed saving the database of "), description);
+        LeaveUnsavedUndone(*list);
         if (first == 0)
             first = result;
     }
     return first;
+}
+
+// What the run did to a list whose database could not be written is not on the disk: the memory holds
+// those actions back as not done.
+void ASync::LeaveUnsavedUndone(ADir& list) {
+    for (size_t i = 0; i < std::min(m_carriedOut.size(), m_actions.size()); ++i) {
+        if (m_carriedOut[i] && ChangedList(*m_actions[i]) == &list)
+            RememberUndone(*m_actions[i]);
+    }
 }
 
 void ASync::ResetLists() {
@@ -585,8 +595,8 @@ int ASync::ShowActionList() {
     return m_presenter->ConfirmActions(*this, SyncActionTexts::ForDirectories()) ? 0 : kUserCancel;
 }
 
-// The databases are written before the snapshots are taken: a side whose database could not be written
-// does not stand as its snapshot would say.
+// The databases are written before the snapshots are taken, and what a database that could not be
+// written would have held counts as not done: the memory holds what is on the disk.
 int ASync::PerformAndFinalise(const CancelCallback& cancel, const PerformTexts& texts) {
     const AString performing(texts.performing);
     m_progress->Start(&performing, true, true);
@@ -594,10 +604,10 @@ int ASync::PerformAndFinalise(const CancelCallback& cancel, const PerformTexts& 
     m_progress->PushRange(twoWay ? kTwoWayPerformShare : 1.0);
     int result = PerformActions(cancel);
     m_progress->PopRange();
-    ClearActions();
     int finalResult = SaveDatabases();
+    ClearActions();
     if (twoWay) {
-        const int snapshotResult = FinaliseTwoWay(cancel, finalResult, texts.finalising);
+        const int snapshotResult = FinaliseTwoWay(cancel, texts.finalising);
         if (finalResult == 0)
             finalResult = snapshotResult;
     }
@@ -629,10 +639,10 @@ ASync::RunEnd ASync::ConcludeRun(int performResult, const ActionTally& tally, in
     return {tally.Missed() > 0 ? kErrorActionsFailed : performResult, closing};
 }
 
-int ASync::FinaliseTwoWay(const CancelCallback& cancel, int databaseResult, const char* finalisingText) {
+int ASync::FinaliseTwoWay(const CancelCallback& cancel, const char* finalisingText) {
     const AString finalising(finalisingText);
     m_progress->PushRange(kTwoWayFinalShare, &finalising, false, true);
-    const int result = databaseResult == 0 ? SaveFileLists(cancel) : 0;
+    const int result = SaveFileLists(cancel);
     m_progress->PopRange();
     return result;
 }
@@ -660,18 +670,15 @@ void ASync::DropStaleSnapshots() {
     }
 }
 
-// The user's cancel stops the run, not the memory of what it did: the sides are read to the end.
+// The user's cancel stops the run, not the memory of what it did: the sides are read to the end. A side
+// that cannot be read again keeps the memory it had, which errs only towards copying.
 int ASync::RefreshSnapshot(ADir& list, ADir& snapshot) {
     if (!KeepsSnapshotOf(list)) {
         snapshot.Clear();
         return 0;
     }
     const AString root = list.GetRootPath();
-    const int result = m_memory.Renew(snapshot, [&] { return snapshot.Open(&root, 0, CancelCallback()); });
-    // A snapshot that is not whole remembers nothing.
-    if (result != 0)
-        snapshot.Clear();
-    return result;
+    return m_memory.Renew(snapshot, [&] { return snapshot.Open(&root, 0, CancelCallback()); });
 }
 
 int ASync::SaveFileLists(const CancelCallback&) {
@@ -692,13 +699,20 @@ int ASync::SaveFileLists(const CancelCallback&) {
 }
 
 // A delete not carried out leaves its entries on both sides as the memory had them, so it is still a
-// delete next time. A copy or replace not carried out leaves its source as the side now stands and its
-// target not remembered at all: the copy is still a copy, and a target a failed write lost is never
-// read as a deletion there.
+// delete next time. A copy or replace not carried out leaves its source as the side now stands. Its
+// target too stays as the memory had it while it is there, so that the user's deletion of a song
+// whose change was not carried is still a deletion; a target a failed write lost, or a new one, is not
+// remembered at all: it is never read as a deletion there.
 void ASync::RememberUndone(const SyncAction& action) {
     switch (action.code) {
-    case kActionCopy:
     case kActionReplace:
+        if (FileExists(action.pathB)) {
+            m_memory.KeepAsRemembered(action.pathB);
+            break;
+        }
+        m_memory.Forget(action.pathB);
+        break;
+    case kActionCopy:
     case kActionCreateFolder:
         m_memory.Forget(action.pathB);
         break;
@@ -1076,6 +1090,7 @@ SyncAction* ASync::GetAction(int index) const {
 
 void ASync::ClearActions() {
     m_actions.clear();
+    m_carriedOut.clear();
 }
 
 AString ASync::GetEntryText(const AString& path, int kind, int, uint32_t) {
@@ -1274,7 +1289,7 @@ int ASync::PerformActions(const CancelCallback& cancel) {
     m_memory.Clear();
     if (m_readOnlySides == &m_ownReadOnlySides)
         m_ownReadOnlySides.Reset();
-    std::vector<bool> carriedOut(m_actions.size(), false);
+    m_carriedOut.assign(m_actions.size(), false);
     int first = 0;
     int latest = 0;
     int done = 0;
@@ -1293,7 +1308,7 @@ int ASync::PerformActions(const CancelCallback& cancel) {
             AString("Action ") + AString::FromInt(done) + " of " + AString::FromInt(enabledCount);
         bool declined = false;
         latest = PerformAction(action, step, double(i) / enabledCount, 1.0 / enabledCount, cancel, declined);
-        carriedOut[i] = latest == 0 && !declined;
+        m_carriedOut[i] = latest == 0 && !declined;
         if (declined)
             ++m_tally.declined;
         if (latest != 0 && latest != kUserCancel)
@@ -1320,7 +1335,7 @@ int ASync::PerformActions(const CancelCallback& cancel) {
         }
     }
     for (size_t i = 0; i < m_actions.size(); ++i)
-        if (!carriedOut[i])
+        if (!m_carriedOut[i])
             RememberUndone(*m_actions[i]);
     const AString closing = ActionsClosing(first, latest);
     m_progress->PopRange(&closing);

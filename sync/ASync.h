@@ -138,7 +138,8 @@ public:
     int BuildLists(const CancelCallback& cancel, uint32_t flags);
     int CheckRemote();
     void DisconnectLists();
-    // Writes the databases of both lists; the first failure, logged.
+    // Writes the databases of both lists; the first failure, logged. The actions this sync carried out
+    // on a list whose database could not be written count as not done.
     int SaveDatabases();
     void ResetLists();
 
@@ -299,7 +300,7 @@ private:
     int PrepareLocked(const CancelCallback& cancel, uint32_t flags, bool checkFields);
     int CheckRoots();
     int ConfirmActions(const CancelCallback& cancel);
-    int FinaliseTwoWay(const CancelCallback& cancel, int databaseResult, const char* finalising);
+    int FinaliseTwoWay(const CancelCallback& cancel, const char* finalising);
     void LogAndShow(const AString& text);
 
     int DecideByDirection(const CancelCallback& cancel, bool checkFields);
@@ -353,6 +354,7 @@ private:
     int DeleteAsAnswered(const AString& path, bool& declined);
     AString ActionsClosing(int first, int latest) const;
     void RememberUndone(const SyncAction& action);
+    void LeaveUnsavedUndone(ADir& list);
     int PerformCopyOrReplace(SyncAction& action, const AString& step, double share,
                              const CancelCallback& cancel);
     int PerformFieldsUpdate(const SyncAction& action);
@@ -381,6 +383,8 @@ private:
     SyncHost* m_host;
     std::vector<std::unique_ptr<SyncAction>> m_actions;
     ActionTally m_tally;
+    // Which actions of the list the last PerformActions carried out.
+    std::vector<bool> m_carriedOut;
     // What the last run left undone, held back from the snapshots it renews.
     TwoWayMemory m_memory{[this](const AString& a, const AString& b) { return CompareEntryNames(a, b); }};
     ReadOnlySides m_ownReadOnlySides;

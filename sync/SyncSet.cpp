@@ -642,7 +642,6 @@ int SyncSet::PerformRun(const CancelCallback& cancel) {
     m_progress->PopRange();
     ForEachSync([](ASync& sync) { sync.ShareReadOnlySides(nullptr); }, true);
     clearAddState();
-    ForEachSync([](ASync& sync) { sync.ClearActions(); }, true);
     const int finalResult = Finalise(cancel, twoWay);
     const AString cleaning("Cleaning up Syncs");
     m_progress->SetPos(-1.0, &cleaning);
@@ -653,8 +652,8 @@ int SyncSet::PerformRun(const CancelCallback& cancel) {
     return end.result;
 }
 
-// The databases are written before the snapshots are taken: a side whose database could not be written
-// does not stand as its snapshot would say, so its snapshots stay as they were.
+// The databases are written before the actions go and the snapshots are taken: what a database that
+// could not be written would have held counts as not done, so the memory holds what is on the disk.
 int SyncSet::Finalise(const CancelCallback& cancel, bool twoWay) {
     int result = 0;
     ForEachSync(
@@ -664,13 +663,14 @@ int SyncSet::Finalise(const CancelCallback& cancel, bool twoWay) {
                 result = saved;
         },
         true);
-    if (!twoWay || result != 0)
+    ForEachSync([](ASync& sync) { sync.ClearActions(); }, true);
+    if (!twoWay)
         return result;
     const AString finalising("Performing sync finalization...");
     m_progress->PushRange(kTwoWayFinalShare, &finalising, false, true);
-    result = SaveFileLists(cancel);
+    const int snapshots = SaveFileLists(cancel);
     m_progress->PopRange();
-    return result;
+    return result != 0 ? result : snapshots;
 }
 
 // Every playlist action, then its songs. "Yes to All" and "No to All" carry from one playlist's songs

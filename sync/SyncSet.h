@@ -117,7 +117,8 @@ private:
     void NameUntriedPlayListActions(int first);
     int PerformSongSync(const PlayListSyncAction& action, const CancelCallback& cancel);
     void CountPlayListStep(const PlayListSyncAction& action, int result);
-    // Writes every database, then (both ways) the snapshots: the first failure.
+    // Writes every database, empties the action lists, then (both ways) takes the snapshots: the first
+    // failure.
     int Finalise(const CancelCallback& cancel, bool twoWay);
     int SaveFileLists(const CancelCallback& cancel);
     void ForEachSync(const std::function<void(ASync&)>& apply, bool withPlayListSync);

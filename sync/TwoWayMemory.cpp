@@ -1,7 +1,9 @@
 #include "sync/TwoWayMemory.h"
 
 #include "foundation/AMemFile.h"
+#include "foundation/ErrorCodes.h"
 #include "library/songlists/ADir.h"
+#include "sync/SongListFactory.h"
 
 #include <algorithm>
 
@@ -40,8 +42,11 @@ bool TwoWayMemory::Lists(const std::vector<AString>& paths, const AString& path)
                               [this](const AString& a, const AString& b) { return m_compare(a, b) < 0; });
 }
 
+// Some lists name their entries only once sorted.
 std::vector<AString> TwoWayMemory::Paths(ADir& list) const {
     std::vector<AString> paths;
+    if (list.GetCount() > 0)
+        list.Sort(1);
     paths.reserve(static_cast<size_t>(list.GetCount()));
     for (int i = 0; i < list.GetCount(); ++i)
         if (const AString* entry = list.GetEntry(i))
@@ -58,32 +63,60 @@ void TwoWayMemory::DropEntries(ADir& list, const std::function<bool(const AStrin
     }
 }
 
+int TwoWayMemory::Restore(ADir& list, const AMemFile& record) {
+    AMemFile reader(record.GetBuffer(), record.GetSize());
+    return list.Load(reader, 0);
+}
+
 int TwoWayMemory::Renew(ADir& snapshot, const std::function<int()>& read) {
-    if (IsEmpty())
-        return read();
     Sort(m_kept);
     Sort(m_forgotten);
     AMemFile before(kSnapshotCopyGrowth);
     if (const int result = snapshot.Save(before, 0))
         return result;
-    std::vector<AString> remembered = Paths(snapshot);
-    std::erase_if(remembered, [this](const AString& path) { return !Lists(m_kept, path); });
-    if (const int result = read())
-        return result;
-    const std::vector<AString> found = Paths(snapshot);
-    const bool readLostSome = std::any_of(remembered.begin(), remembered.end(),
-                                          [&](const AString& path) { return !Lists(found, path); });
-    if (!readLostSome) {
-        DropEntries(snapshot, [&](const AString& path) {
-            return Lists(m_forgotten, path) || (Lists(m_kept, path) && !Lists(remembered, path));
-        });
-        return 0;
+    std::vector<AString> remembered;
+    if (!m_kept.empty()) {
+        remembered = Paths(snapshot);
+        std::erase_if(remembered, [this](const AString& path) { return !Lists(m_kept, path); });
     }
-    AMemFile reader(before.GetBuffer(), before.GetSize());
-    if (const int result = snapshot.Load(reader, 0))
-        return result;
+    int result = read();
+    if (result == 0 && !IsEmpty())
+        result = HoldBack(snapshot, before, remembered);
+    if (result != 0)
+        Restore(snapshot, before);
+    // A list that takes no entries back keeps the memory it had, which errs only towards copying.
+    return result == kErrorNotSupported ? 0 : result;
+}
+
+// The read stands for every entry but the held ones: a held entry is there exactly when the memory had
+// it, and a forgotten one is not.
+int TwoWayMemory::HoldBack(ADir& snapshot, const AMemFile& before,
+                           const std::vector<AString>& remembered) const {
     DropEntries(snapshot, [&](const AString& path) {
-        return Lists(m_forgotten, path) || (!Lists(found, path) && !Lists(m_kept, path));
+        return Lists(m_forgotten, path) || (Lists(m_kept, path) && !Lists(remembered, path));
     });
+    const std::vector<AString> found = Paths(snapshot);
+    std::vector<AString> lost;
+    std::copy_if(remembered.begin(), remembered.end(), std::back_inserter(lost),
+                 [&](const AString& path) { return !Lists(found, path); });
+    return lost.empty() ? 0 : TakeBack(snapshot, before, lost);
+}
+
+// The old snapshot is made again beside the new one, which takes back from it what the read lost.
+int TwoWayMemory::TakeBack(ADir& snapshot, const AMemFile& before, const std::vector<AString>& lost) const {
+    const std::unique_ptr<ADir> old = SongListFactory::Make(snapshot.GetType(), &snapshot.GetProgress());
+    if (!old)
+        return kErrorNotSupported;
+    if (const int result = Restore(*old, before))
+        return result;
+    Paths(*old);
+    for (int i = 0; i < old->GetCount(); ++i) {
+        const AString* entry = old->GetEntry(i);
+        if (!entry || !Lists(lost, EntryPath(*old, *entry)))
+            continue;
+        if (const int result = snapshot.TakeEntry(*old, i))
+            return result;
+    }
+    snapshot.Sort(1);
     return 0;
 }

@@ -1,17 +1,19 @@
 #pragma once
 // What a two-way sync remembers of both sides: entry by entry, what they agreed on. After a run each
-// side is read again into its snapshot, but the read does not speak for the entries of actions not
-// carried out (failed, not tried, declined, cancelled, left unticked): the sync holds those back as
-// the memory had them, or forgets them, so that a deletion not yet made is still a deletion the next
-// time and a copy not yet made is still a copy.
+// side is read again into its snapshot: the read holds what every action carried out did. It does not
+// speak for the entries of actions not carried out (failed, not tried, declined, cancelled, left
+// unticked): the sync holds those back as the memory had them, or forgets them, so that a deletion not
+// yet made is still a deletion the next time and a copy not yet made is still a copy.
 
 #include "foundation/AString.h"
 #include "sync/SyncEntryWalk.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ADir;
+class AMemFile;
 
 class TwoWayMemory {
 public:
@@ -20,23 +22,27 @@ public:
 
     // A new run: nothing is held back yet.
     void Clear();
-    // The entries at `path` keep what the memory had.
+    // The entries at `path` keep what the memory had: there, or not there.
     void KeepAsRemembered(const AString& path);
     // The entries at `path` are remembered as absent.
     void Forget(const AString& path);
     bool IsEmpty() const { return m_kept.empty() && m_forgotten.empty(); }
 
-    // Reads a side again into its snapshot with `read` (0 or its failure) and holds the held entries
-    // back as the snapshot had them. A song list cannot take an entry in again once its read lost it:
-    // then the snapshot stays as it was, less what the read no longer finds. Entries it so misses are
-    // safe to miss: a song both sides have and no memory names is copied back, never deleted.
+    // Reads a side again into its snapshot with `read` (0 or its failure), then puts each held entry
+    // back as the snapshot had it: one the read no longer finds is taken back from the old snapshot.
+    // On any failure the snapshot stays as it was, and the failure is returned; a list that cannot
+    // take entries back (one limited to a playlist) stays so without a failure.
     int Renew(ADir& snapshot, const std::function<int()>& read);
 
 private:
     bool Lists(const std::vector<AString>& paths, const AString& path) const;
     void Sort(std::vector<AString>& paths) const;
+    // The list's entries as full paths, in the pairing order; the list is sorted first.
     std::vector<AString> Paths(ADir& list) const;
     void DropEntries(ADir& list, const std::function<bool(const AString& path)>& drop) const;
+    int HoldBack(ADir& snapshot, const AMemFile& before, const std::vector<AString>& remembered) const;
+    int TakeBack(ADir& snapshot, const AMemFile& before, const std::vector<AString>& lost) const;
+    static int Restore(ADir& list, const AMemFile& record);
 
     SyncEntryWalk::Compare m_compare;
     std::vector<AString> m_kept;

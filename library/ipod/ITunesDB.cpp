@@ -2,14 +2,19 @@
 
 #include "foundation/ACrc32.h"
 #include "foundation/AFile.h"
+#include "foundation/AMemFile.h"
 #include "foundation/ErrorCodes.h"
+#include "foundation/FileOps.h"
 #include "foundation/RecordIO.h"
 #include "library/entries/EntryKeySort.h"
 #include "library/entries/EntryText.h"
 #include "library/entries/FileNameRule.h"
 #include "library/entries/SongFilters.h"
+#include "library/ipod/ITunesDBInput.h"
 #include "library/ipod/ITunesDBOutput.h"
 #include "library/ipod/ITunesDBReadContext.h"
+#include "library/ipod/ITunesDBTrack.h"
+#include "library/ipod/ITunesDBTrackList.h"
 #include "library/ipod/ITunesSD.h"
 #include "library/ipod/PodFileReplacement.h"
 #include "library/ipod/PodFileSystem.h"
@@ -372,6 +377,23 @@ void ITunesDB::RemoveTrack(const AString& entry) {
     trackList->Remove(track);
 }
 
+int ITunesDB::TakeTrack(const ITunesDBTrack& track) {
+    ITunesDBTrackList* trackList = nullptr;
+    if (const int result = FindTrackList(trackList))
+        return result;
+    AMemFile bytes(static_cast<uint32_t>(track.GetTotalLength()));
+    if (const int result =
+            ITunesDBOutput::WriteTo(bytes, [&track](ITunesDBOutput& output) { return track.Write(output); }))
+        return result;
+    AMemFile reader(bytes.GetBuffer(), bytes.GetSize());
+    ITunesDBInput input(reader);
+    auto copy = std::make_unique<ITunesDBTrack>();
+    if (const int result = copy->Read(input, bytes.GetSize()))
+        return result;
+    trackList->Add(std::move(copy));
+    return 0;
+}
+
 int ITunesDB::Serialize(AFile* stream) {
     if (const int result = recordio::WriteU32(*stream, kRecordVersion))
         return result;
@@ -529,10 +551,13 @@ int ITunesDB::WriteShuffleDB(ITunesDBOutput& output) const {
     return result;
 }
 
+// An iPod in a folder that is no volume of its own (copied onto a disk) goes by its name, as one on a
+// volume without a serial does: an unknown iPod keeps no memory of a two-way sync.
 int ITunesDB::GetPodID(const AString& volumeRoot) {
     m_podId = kUnknownPodID;
     nativevolumes::Volume volume;
-    if (!nativevolumes::VolumeTable::Instance().Find(volumeRoot.ToSystem8Bit(), volume))
+    if (!nativevolumes::VolumeTable::Instance().Find(volumeRoot.ToSystem8Bit(), volume) &&
+        !DirectoryExists(volumeRoot))
         return kErrorVolumeSerial;
     uint32_t serial = volume.serial;
     AString name;

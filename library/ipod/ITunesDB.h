@@ -97,6 +97,9 @@ public:
     int AddNewTrack(const PodSongInfo& description, ITunesDBTrack** outTrack);
     // Removes the track the entry names and every playlist item bound to it.
     void RemoveTrack(const AString& entry);
+    // Adds a copy of a track of another database, under a handle of its own and in no playlist: a
+    // record of the iPod takes back a track it held (it is never written to a drive).
+    int TakeTrack(const ITunesDBTrack& track);
 
     int Serialize(AFile* stream);
     // A failed load leaves a partial tree, which may not be saved.
@@ -118,7 +121,7 @@ public:
     int WriteShuffleDB(AFile* stream) const;
     int WriteShuffleDB(ITunesDBOutput& output) const;
     // The identifier of the iPod on the volume: its serial number, or the CRC-32 of the iPod's name for
-    // a volume without one. 0, or -15172 when the volume cannot be asked.
+    // a volume without one or a folder that is no volume. 0, or -15172 when the folder is not there.
     int GetPodID(const AString& volumeRoot);
 
 private:

@@ -1,6 +1,7 @@
 #include "library/itunes/ITunes.h"
 
 #include "foundation/AFile.h"
+#include "foundation/AMemFile.h"
 #include "foundation/AProgress.h"
 #include "foundation/ErrorCodes.h"
 #include "foundation/FileOps.h"
@@ -984,13 +985,31 @@ bool ITunes::LoadSongs(AFile& stream, int& result) {
         auto song = std::make_unique<ITunesSong>();
         if ((result = song->Load(stream)) != 0)
             return false;
-        auto binding = std::make_unique<ITunesTrackBinding>();
-        binding->owner = this;
-        binding->kind = m_sideKind;
-        song->AddTrack(std::move(binding));
-        m_songs.Add(std::move(song));
+        IndexLoadedSong(std::move(song));
     }
     return true;
+}
+
+ITunesSong* ITunes::IndexLoadedSong(std::unique_ptr<ITunesSong> song) {
+    auto binding = std::make_unique<ITunesTrackBinding>();
+    binding->owner = this;
+    binding->kind = m_sideKind;
+    song->AddTrack(std::move(binding));
+    return m_songs.Add(std::move(song));
+}
+
+int ITunes::TakeSong(const ITunesSong& song) {
+    AMemFile record;
+    if (const int result = song.Serialize(record))
+        return result;
+    AMemFile reader(record.GetBuffer(), record.GetSize());
+    auto copy = std::make_unique<ITunesSong>();
+    if (const int result = copy->Load(reader))
+        return result;
+    ITunesSong* taken = IndexLoadedSong(std::move(copy));
+    if (m_entries)
+        m_entries->push_back(taken->BuildEntry(m_layout, true));
+    return 0;
 }
 
 bool ITunes::LoadPlayListRecords(AFile& stream, int& result) {

@@ -139,6 +139,9 @@ public:
     // last sort.
     ITunesSong* FindSongByEntry(const AString& text);
     void RemoveEntry(int index);
+    // Takes a copy of a song of another client, bound to no track, into the index and the entry texts: a
+    // record of the source takes back a song it held.
+    int TakeSong(const ITunesSong& song);
     // Writes the chosen fields of the key's play data onto the song's library track: 0, -15690 for an
     // unknown song, or the code of the failed lookup or write. An empty key writes nothing.
     int UpdateSongInfo(int32_t databaseID, const AString& key, const ITunesPlayDataFields& fields);
@@ -219,6 +222,8 @@ private:
     void EnsureEntries();
     void ReleaseTracks();
     bool LoadSongs(AFile& stream, int& result);
+    // A song read from a record, bound to no track, into the index.
+    ITunesSong* IndexLoadedSong(std::unique_ptr<ITunesSong> song);
     bool LoadPlayListRecords(AFile& stream, int& result);
 
     AString m_libraryName;

@@ -343,6 +343,15 @@ int ADir::AddEntry(const AString& name, uint32_t allowEmpty) {
     return m_entries.Add(name);
 }
 
+int ADir::TakeEntry(ADir& from, int index) {
+    if (from.GetType() != GetType())
+        return kErrorNotSupported;
+    if (!IsValidIndex(index, from.m_entries.GetCount()))
+        return kErrorInvalidElement;
+    m_entries.Add(from.m_entries.GetName(index), from.m_entries.GetModTime(index));
+    return 0;
+}
+
 int ADir::FindDuplicates(uint32_t, uint32_t, uint32_t, const CancelCallback&, uint32_t) {
     return 0;
 }

@@ -107,6 +107,10 @@ public:
     // Null for an index outside the list.
     virtual const AString* GetEntry(int index);
     virtual int AddEntry(const AString& name, uint32_t allowEmpty);
+    // Takes in entry `index` of `from`, a list of the same kind, as that list keeps it: a two-way sync's
+    // memory takes back an entry that a new read of its side no longer finds. 0, -11167 for a list of
+    // another kind (or one that cannot take entries), -2 for an index outside `from`.
+    virtual int TakeEntry(ADir& from, int index);
     virtual void SetPlayListName(const AString&) {}
     virtual void GetPlayListName(AString&) const {}
     virtual int FindDuplicates(uint32_t full, uint32_t sortFirst, uint32_t ascending,

@@ -219,6 +219,16 @@ int ADirPodDB::AddFile(const AString& entry, AddFileSongInfo& info) {
     return 0;
 }
 
+int ADirPodDB::TakeEntry(ADir& from, int index) {
+    auto* other = dynamic_cast<ADirPodDB*>(&from);
+    if (!other)
+        return kErrorNotSupported;
+    const ITunesDBTrack* track = other->m_database->GetEntry(index);
+    if (!track)
+        return kErrorInvalidElement;
+    return m_database->TakeTrack(*track);
+}
+
 uint32_t ADirPodDB::FileExists(const AString& entry) {
     const ITunesDBTrack* track = FindTrack(entry, 0);
     return track && ::FileExists(TrackFile(*track)) ? 1 : 0;

@@ -57,6 +57,9 @@ public:
     // -15171 or -15265 as for a copy (nothing removed).
     int DeleteFile(const AString& entry, uint32_t flag, uint32_t skip) override;
     int AddFile(const AString& entry, AddFileSongInfo& info) override;
+    // A copy of the entry's track, which the list shows once it is sorted again; nothing of the iPod
+    // changes (a record of it takes the track back).
+    int TakeEntry(ADir& from, int index) override;
     uint32_t FileExists(const AString& entry) override;
     const AString* GetEntry(int index) override;
     void Clear() override;

@@ -649,6 +649,10 @@ int ADirSong::BuildDirectoryList(const AString& htmlPath, const CancelCallback& 
     return result;
 }
 
+int ADirSong::TakeEntry(ADir&, int) {
+    return kErrorNotSupported;
+}
+
 int ADirSong::Save(AFile& stream, uint32_t flag) {
     using namespace recordio;
     if (const int result = WriteU32(stream, kSongRecordVersion))

@@ -74,6 +74,8 @@ public:
                        uint32_t verbose) override;
     int Save(AFile& stream, uint32_t flag) override;
     int Load(AFile& stream, uint32_t flag) override;
+    // -11167: a song list keeps its songs in a store of its own kind, which takes entries its own way.
+    int TakeEntry(ADir& from, int index) override;
     void CopySettings(const ADir& other) override;
     void BuildTargetFolder(const ID3& tags, AString& folder, uint32_t* unknownArtist,
                            uint32_t iTunesVersion) override;

@@ -273,6 +273,25 @@ int ADirSongDir::AddEntry(const AString& name, uint32_t recurse) {
     return kErrorEndOfStream;
 }
 
+int ADirSongDir::TakeEntry(ADir& from, int index) {
+    auto* other = dynamic_cast<ADirSongDir*>(&from);
+    if (!other || other->GetType() != GetType())
+        return kErrorNotSupported;
+    if (!IsValidIndex(index, other->m_songEntries.GetCount()))
+        return kErrorInvalidElement;
+    const AString& entry = other->m_songEntries.GetName(index);
+    const int file = other->FileIndexOf(entry);
+    if (file < 0)
+        return kErrorUnknownSongEntry;
+    FileInfo info;
+    info.modTime = other->m_entries.GetModTime(file);
+    info.size = kUnknownSize;
+    AString taken = EntryWithoutId(entry);
+    AppendEntryId(taken, AddListedFile(other->m_entries.GetName(file), info));
+    AppendSongEntry(taken);
+    return 0;
+}
+
 void ADirSongDir::Clear() {
     m_songEntries.RemoveAll();
     m_fileSizes.clear();

@@ -32,6 +32,8 @@ public:
     const AString* GetEntry(int index) override;
     // A file relative to the root, or with `recurse` a folder whose files pass the list's filters.
     int AddEntry(const AString& name, uint32_t recurse) override;
+    // The song entry with its file, which the entry names by its new place here.
+    int TakeEntry(ADir& from, int index) override;
     void Clear() override;
     int Save(AFile& stream, uint32_t flag) override;
     int Load(AFile& stream, uint32_t flag) override;

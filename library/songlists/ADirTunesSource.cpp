@@ -120,6 +120,18 @@ int ADirTunesSource::AddFile(const AString& entry, AddFileSongInfo& info) {
     return 0;
 }
 
+int ADirTunesSource::TakeEntry(ADir& from, int index) {
+    auto* other = dynamic_cast<ADirTunesSource*>(&from);
+    if (!other || other->GetType() != GetType() || other->m_keptPlayList || m_keptPlayList)
+        return kErrorNotSupported;
+    const ITunesSong* song = other->m_client ? other->m_client->GetSongAt(index) : nullptr;
+    if (!song)
+        return kErrorInvalidElement;
+    if (!m_client)
+        m_client = NewClient();
+    return m_client->TakeSong(*song);
+}
+
 int ADirTunesSource::RemoveEntry(int index, uint32_t deleteFile, uint32_t skip) {
     if (!m_client || !IsValidIndex(index, GetCount()))
         return kErrorInvalidElement;

@@ -27,6 +27,9 @@ public:
     uint64_t GetFileDate(const AString& entry) override;
     int RemoveEntry(int index, uint32_t deleteFile, uint32_t skip) override;
     int AddFile(const AString& entry, AddFileSongInfo& info) override;
+    // A copy of the entry's song joins the list's client (bound to no track); a list limited to a
+    // playlist takes none (-11167).
+    int TakeEntry(ADir& from, int index) override;
     // The entry of a song that was deleted since the entries were made is empty.
     const AString* GetEntry(int index) override;
     void SetPlayListName(const AString& name) override { m_playListName = name; }

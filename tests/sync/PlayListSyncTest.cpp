@@ -250,7 +250,7 @@ public:
 };
 
 // Both ways with deletions: the databases are written first, then each side is read again into its
-// snapshot; a database that cannot be written is the run's result, is shown, and leaves the snapshots.
+// snapshot, also after a database that cannot be written: that is the run's result and is shown.
 TEST_F(PlayListScenario, TheDatabasesAreWrittenBeforeTheSnapshotsAndTheirFailureIsTheResult) {
     SongListFactory::Register(ADir::kTypePod,
                               [](AProgress* progress) { return std::make_unique<RecordingPod>(progress); });
@@ -268,16 +268,13 @@ TEST_F(PlayListScenario, TheDatabasesAreWrittenBeforeTheSnapshotsAndTheirFailure
         const auto firstWrite =
             std::find(RecordingPod::events.begin(), RecordingPod::events.end(), "database");
         ASSERT_NE(firstWrite, RecordingPod::events.end());
-        const bool readAfterWrite =
-            std::find(firstWrite, RecordingPod::events.end(), "read") != RecordingPod::events.end();
+        EXPECT_EQ(RecordingPod::events.back(), "read");
         const std::string log = progress.PendingLog().ToUtf8().substr(logStart);
         if (databaseResult == 0) {
             EXPECT_EQ(result, 0) << log;
-            EXPECT_EQ(RecordingPod::events.back(), "read");
             continue;
         }
         EXPECT_EQ(result, kErrorWrite);
-        EXPECT_FALSE(readAfterWrite);
         EXPECT_NE(log.find("Error: -15045: The file cannot be written."), std::string::npos);
         EXPECT_EQ(log.find("Sync Completed."), std::string::npos);
     }

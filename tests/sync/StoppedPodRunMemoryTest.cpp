@@ -5,8 +5,8 @@
 
 #include "foundation/ErrorCodes.h"
 #include "support/AStringPrinting.h"
+#include "support/RunStops.h"
 #include "sync/SmallPodFixture.h"
-#include "sync/RunStops.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "foundation/ErrorCodes.h"
 #include "support/MountedTmpfs.h"
 #include "support/RecordingUserInterface.h"
+#include "support/RunStops.h"
 #include "sync/ASync.h"
 #include "sync/HeadlessActionPresenter.h"
-#include "sync/RunStops.h"
 #include "sync/SyncFolders.h"
 
 #include <filesystem>

@@ -113,7 +113,8 @@ TEST(SyncFaults, NothingToSyncStillRefreshesTheSnapshots) {
     EXPECT_EQ(ActionLines(*sync, folders), Lines{"1 code 1 [1:old.mp3] [2:]"});
 }
 
-TEST(SyncFaults, ADatabaseThatCannotBeWrittenIsTheResultAndKeepsTheSnapshots) {
+// The copy into side 2 is not remembered, since its database does not hold it; side 1 is read again.
+TEST(SyncFaults, ADatabaseThatCannotBeWrittenIsTheResultAndItsSideDoesNotRememberTheRun) {
     SyncFolders folders;
     folders.Put(1, "a.mp3", "a");
     AProgress progress;
@@ -130,8 +131,8 @@ TEST(SyncFaults, ADatabaseThatCannotBeWrittenIsTheResultAndKeepsTheSnapshots) {
     EXPECT_EQ(sync.Sync(CancelCallback(), kBuildBoth, false), kErrorInvalidElement);
     EXPECT_EQ(folders.Tree(2), (Tree{{"a.mp3", "a"}}));
     EXPECT_EQ(sync.List(1).databaseWrites, 1);
-    EXPECT_EQ(sync.Snapshot(2).GetCount(), 1);
-    EXPECT_EQ(*sync.Snapshot(2).GetEntry(0), "remembered.mp3");
+    EXPECT_EQ(sync.Snapshot(1).GetCount(), 1);
+    EXPECT_EQ(sync.Snapshot(2).GetCount(), 0);
     EXPECT_TRUE(Logged(progress, "Failed saving the database of "));
     EXPECT_TRUE(Logged(progress, "Error: -2: Invalid element."));
     EXPECT_FALSE(Logged(progress, "Sync completed."));

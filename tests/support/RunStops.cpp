@@ -1,9 +1,9 @@
-#include "sync/RunStops.h"
+#include "support/RunStops.h"
 
 namespace {
 
 constexpr RunStop kEveryStop[] = {RunStop::FullTarget, RunStop::ReadOnlyTarget, RunStop::QuitAfterError,
-                                   RunStop::CancelDuringCopy, RunStop::DeleteDeclined};
+                                  RunStop::CancelDuringCopy, RunStop::DeleteDeclined};
 
 const char* Name(RunStop stop) {
     switch (stop) {
@@ -17,6 +17,8 @@ const char* Name(RunStop stop) {
         return "cancel during a copy";
     case RunStop::DeleteDeclined:
         return "delete declined";
+    case RunStop::Killed:
+        return "killed";
     }
     return "";
 }
@@ -28,6 +30,10 @@ std::string RunStopsName(const std::vector<RunStop>& stops) {
     for (RunStop stop : stops)
         name += std::string(name.empty() ? "" : "; ") + Name(stop);
     return name;
+}
+
+void PrintTo(RunStop stop, std::ostream* out) {
+    *out << Name(stop);
 }
 
 std::vector<std::vector<RunStop>> EachStopAloneThen(std::vector<std::vector<RunStop>> sequences) {
