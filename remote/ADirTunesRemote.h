@@ -65,7 +65,7 @@ public:
     // read lost): its entry under this list's next index, with its remote path, and its key and file
     // information where that list has them. -11167 for a list of another kind, -2 for an index
     // outside it.
-    int TakeEntry(ADir& from, int index);
+    int TakeEntry(ADir& from, int index) override;
 
     int IsPlayListReadOnly() override;
     int GetPlayListNames(std::vector<AString>& names, uint32_t all, uint32_t skipSpecial) override;

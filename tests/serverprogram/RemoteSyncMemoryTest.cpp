@@ -273,12 +273,6 @@ protected:
     // after it; none when it can.
     const char* EngineDependency() const {
         switch (GetParam()) {
-        case RemoteStop::ServerDiskFull:
-        case RemoteStop::QuitAfterError:
-        case RemoteStop::Cancel:
-            return "waits for the two-way memory to keep what a run carried across when it holds back a "
-                   "deletion it did not make (TwoWayMemory::Renew, taking entries back through "
-                   "ADirTunesRemote::TakeEntry)";
         case RemoteStop::ServerKilled:
             return "waits for the two-way memory to add what a run carried out to the memory of a side it "
                    "could not read again after the run (ASync::RefreshSnapshot)";
