@@ -506,6 +506,9 @@ int ASync::RunSync(const CancelCallback& cancel, uint32_t flags, bool checkField
     int result = CheckBeforeSync(kCheckSync);
     if (result == 0)
         result = BuildAndDecide(cancel, flags, checkFields);
+    // A run the iPod refuses is never ready: the refusal is all the user is told.
+    if (result == 0)
+        result = RefuseSignedPodChanges();
     if (result != 0) {
         m_progress->Finish();
         DisconnectLists();
@@ -518,10 +521,6 @@ int ASync::RunSync(const CancelCallback& cancel, uint32_t flags, bool checkField
         KeepSnapshotsOfBuiltLists();
         DisconnectLists();
         return 0;
-    }
-    if (const int refused = RefuseSignedPodChanges()) {
-        DisconnectLists();
-        return refused;
     }
     if (const int refused = ConfirmActions(cancel)) {
         LogAndShow(AString("User cancelled."));

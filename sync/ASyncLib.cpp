@@ -845,6 +845,9 @@ int ASyncLib::RunProcess(const CancelCallback& cancel, uint32_t steps) {
     int result = CheckBeforeSync(kCheckTell | kCheckPlayLists);
     if (result == 0)
         result = BuildAndDecide(cancel, steps & kProcessBuildMask, false);
+    // An add the iPod refuses is never ready: the refusal is all the user is told.
+    if (result == 0)
+        result = RefuseSignedPodChanges();
     if (result != 0) {
         GetProgress().Finish();
         DisconnectLists();
@@ -856,10 +859,6 @@ int ASyncLib::RunProcess(const CancelCallback& cancel, uint32_t steps) {
         GetProgress().Message(AString("Nothing to Add!"), true);
         DisconnectLists();
         return 0;
-    }
-    if (const int refused = RefuseSignedPodChanges()) {
-        DisconnectLists();
-        return refused;
     }
     if (const int refused = ConfirmAddList()) {
         const AString cancelled("User cancelled.");

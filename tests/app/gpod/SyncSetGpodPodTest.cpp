@@ -336,7 +336,14 @@ TEST_F(SignedSyncSetGpodPod, RunsThatWouldWriteItAreRefusedBeforeTheirLists) {
     for (const Run& run : runs) {
         actionsShown = -1;
         const size_t listsShown = toolPresenter.Shown().size();
+        const size_t logBefore = progress.PendingLog().ToUtf8().size();
         EXPECT_EQ(run.run(), run.result) << run.name << "\n" << progress.PendingLog().ToUtf8();
+        // A refused run never says it is ready, in the status strip or the log.
+        const std::string runLog = progress.PendingLog().ToUtf8().substr(logBefore);
+        if (run.result == kErrorSignedDatabase) {
+            EXPECT_EQ(runLog.find("Sync ready."), std::string::npos) << run.name << "\n" << runLog;
+            EXPECT_EQ(runLog.find("Process ready."), std::string::npos) << run.name << "\n" << runLog;
+        }
         EXPECT_EQ(actionsShown, -1) << run.name;
         EXPECT_EQ(toolPresenter.Shown().size(), listsShown) << run.name;
         EXPECT_EQ(PodFiles(pod), before) << run.name;
