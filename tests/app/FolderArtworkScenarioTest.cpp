@@ -5,10 +5,9 @@
 #include "app/dialogs/ActionListModel.h"
 #include "app/dialogs/ToolActionListDlg.h"
 #include "harness/AppTestHome.h"
+#include "harness/LibrarySongs.h"
 #include "harness/QtPrinting.h"
 #include "harness/WindowUnderTest.h"
-#include "library/itunes/ITunes.h"
-#include "library/itunes/ITunesSong.h"
 #include "library/tags/ID3.h"
 #include "platform/ui/PrivateMessage.h"
 #include "platform/ui/WindowMessages.h"
@@ -45,16 +44,6 @@ protected:
         WriteBytes(path, FixtureBytes("tags/" + fixture));
         return path;
     }
-    static void AddToLibrary(const std::vector<std::string>& paths) {
-        ITunes library;
-        ASSERT_EQ(library.Connect(), 0);
-        std::vector<AString> files;
-        for (const std::string& path : paths)
-            files.push_back(AString::FromUtf8(path));
-        std::vector<ITunesSong*> songs;
-        ASSERT_EQ(library.AddFiles(files, songs), 0);
-        ASSERT_EQ(songs.size(), paths.size());
-    }
 
     AppTestHome home;
 };
@@ -71,7 +60,7 @@ TEST_F(FolderArtworkScenarioTest, TheAlbumFoldersPictureGoesIntoItsSongsThatLack
     const std::string loose = Song("id3v1_only.mp3", "Loose/Alone.mp3");
     const std::vector<uint8_t> cover = FixtureBytes("tags/tiny.jpg");
     WriteBytes(home.Folder().File("XDG_MUSIC_DIR/Abba/Gold/Folder.jpg"), cover);
-    AddToLibrary({bare, eyed3, pictured, loose});
+    AddLibraryFiles({bare, eyed3, pictured, loose});
     const std::vector<uint8_t> pictureBefore = ReadBytes(pictured);
     const std::vector<uint8_t> looseBefore = ReadBytes(loose);
 

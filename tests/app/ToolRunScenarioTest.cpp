@@ -10,6 +10,7 @@
 #include "app/window/MainMessages.h"
 #include "dialogs/DialogTestSupport.h"
 #include "harness/AppTestHome.h"
+#include "harness/LibrarySongs.h"
 #include "harness/QtPrinting.h"
 #include "harness/WindowUnderTest.h"
 #include "library/itunes/ITunes.h"
@@ -53,16 +54,6 @@ protected:
         TestSongTags tags = SongTags("Pop", "Abba", "Gold", title);
         tags.audioFrames = audioFrames;
         return MakeMp3(tags);
-    }
-    static void AddToLibrary(const std::vector<std::string>& paths) {
-        ITunes library;
-        ASSERT_EQ(library.Connect(), 0);
-        std::vector<AString> files;
-        for (const std::string& path : paths)
-            files.push_back(AString::FromUtf8(path));
-        std::vector<ITunesSong*> songs;
-        ASSERT_EQ(library.AddFiles(files, songs), 0);
-        ASSERT_EQ(songs.size(), paths.size());
     }
     // The files of the library's songs.
     static std::set<std::string> LibraryFiles() {
@@ -120,7 +111,7 @@ TEST_F(ToolRunScenarioTest, RemovingDuplicatesKeepsTheChosenCopyOfTheCheckedGrou
         Song("b/1.mp3", Mp3("Waterloo")), Song("b/2.mp3", Mp3("Waterloo")), Song("c.mp3", Mp3("Chiquitita"))};
     std::vector<std::string> all = fernando;
     all.insert(all.end(), untouched.begin(), untouched.end());
-    AddToLibrary(all);
+    AddLibraryFiles(all);
 
     QStringList titles;
     QStringList details;
@@ -191,7 +182,7 @@ TEST_F(ToolRunScenarioTest, AnAppleIdAddedFromTheListBecomesTheUsersOwnInTheLoad
     TestSongTags tags = SongTags("Pop", "Abba", "Gold", "Bought");
     tags.account = "stranger@example.com";
     const std::string bought = Song("bought.m4p", MakeMp4(tags, 64));
-    AddToLibrary({bought});
+    AddLibraryFiles({bought});
     const AString setFile = AString::FromUtf8(home.SyncSetsFolder() + "/00000000.sync");
     {
         WindowUnderTest first(home);

@@ -33,6 +33,14 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+std::map<std::string, std::vector<uint8_t>> FolderBytes(const std::string& folder) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder))
+        if (item.is_regular_file())
+            files[item.path().string()] = ReadBytes(item.path().string());
+    return files;
+}
+
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -4,6 +4,7 @@
 #include "foundation/AString.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ private:
 };
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
+// Every file below a folder with its bytes, by its path.
+std::map<std::string, std::vector<uint8_t>> FolderBytes(const std::string& folder);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteText(const std::string& path, const std::string& text);
 // The bytes of a fixture file below tests/fixtures.

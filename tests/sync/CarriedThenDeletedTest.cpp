@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 #include "sync/ASync.h"
 #include "sync/HeadlessActionPresenter.h"
+#include "sync/ReadBackSet.h"
 #include "sync/SyncFolders.h"
 #include "sync/SyncSet.h"
 
@@ -48,12 +49,8 @@ protected:
 
     // The set as the window keeps it between runs: saved, then read back into a new one.
     int Run(const CancelCallback& cancel = CancelCallback()) {
-        const AString file(setFolder.File("folders.sync").c_str());
-        EXPECT_EQ(set->Save(file), 0);
-        set = std::make_unique<SyncSet>(&progress);
-        set->SetPresenter(&presenter);
-        EXPECT_EQ(set->Load(file), 0);
-        if (set->GetSyncCount() != 1)
+        set = ReadBackSet(*set, AString(setFolder.File("folders.sync").c_str()), &progress, &presenter);
+        if (!set)
             return kErrorIO;
         Sync().SetKeptAnswers({kAnswerYesToAll, kAnswerYesToAll, kAnswerYesToAll});
         Sync().SetStopOnError(stopOnError);

@@ -3,6 +3,7 @@
 #ifdef ORVANTIS_WITH_GPOD
 #include "foundation/FileOps.h"
 #include "library/songlists/TestSongFiles.h"
+#include "tools/GpodView.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -21,24 +22,6 @@ Itdb_Track* FindTitle(Itdb_iTunesDB* db, const std::string& title) {
     return nullptr;
 }
 
-// Reads the database, lets `change` work on it (false: nothing to write) and writes it back.
-bool ChangeDatabase(const std::string& mountPoint, const std::function<bool(Itdb_iTunesDB*)>& change) {
-    GError* error = nullptr;
-    Itdb_iTunesDB* db = itdb_parse(mountPoint.c_str(), &error);
-    EXPECT_NE(nullptr, db) << (error ? error->message : "");
-    g_clear_error(&error);
-    if (!db)
-        return false;
-    bool written = change(db);
-    if (written) {
-        written = itdb_write(db, &error);
-        EXPECT_TRUE(written) << (error ? error->message : "");
-        g_clear_error(&error);
-    }
-    itdb_free(db);
-    return written;
-}
-
 void WriteSong(const std::string& path, const std::vector<uint8_t>& bytes, int64_t unixTime) {
     WriteSongFile(path, bytes);
     SetFileModTime(AString(path.c_str()), UnixToMacTime(unixTime), false);
@@ -49,7 +32,7 @@ void WriteSong(const std::string& path, const std::vector<uint8_t>& bytes, int64
 bool AddSongWithGpod(const std::string& mountPoint, const GpodSong& song, const std::string& folder,
                      const std::string& name, const std::vector<uint8_t>& bytes, int64_t unixTime) {
     WriteSong(mountPoint + "/iPod_Control/Music/" + folder + "/" + name, bytes, unixTime);
-    return ChangeDatabase(mountPoint, [&](Itdb_iTunesDB* db) {
+    return ChangeWithGpod(mountPoint, [&](Itdb_iTunesDB* db) {
         Itdb_Track* track = itdb_track_new();
         track->title = g_strdup(song.title.c_str());
         track->artist = g_strdup(song.artist.c_str());
@@ -68,7 +51,7 @@ bool AddSongWithGpod(const std::string& mountPoint, const GpodSong& song, const 
 
 bool ChangeSongWithGpod(const std::string& mountPoint, const std::string& title,
                         const std::vector<uint8_t>& bytes, int64_t unixTime) {
-    return ChangeDatabase(mountPoint, [&](Itdb_iTunesDB* db) {
+    return ChangeWithGpod(mountPoint, [&](Itdb_iTunesDB* db) {
         Itdb_Track* track = FindTitle(db, title);
         gchar* file = track ? itdb_filename_on_ipod(track) : nullptr;
         if (!file)
@@ -82,7 +65,7 @@ bool ChangeSongWithGpod(const std::string& mountPoint, const std::string& title,
 }
 
 bool RemoveTrackWithGpod(const std::string& mountPoint, const std::string& title) {
-    return ChangeDatabase(mountPoint, [&](Itdb_iTunesDB* db) {
+    return ChangeWithGpod(mountPoint, [&](Itdb_iTunesDB* db) {
         Itdb_Track* track = FindTitle(db, title);
         if (!track)
             return false;

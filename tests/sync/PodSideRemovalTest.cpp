@@ -11,6 +11,7 @@
 #include "support/MountedTmpfs.h"
 #include "sync/GpodUserChanges.h"
 #include "sync/LibraryPodFixture.h"
+#include "sync/ReadBackSet.h"
 #include "sync/SyncSet.h"
 
 #include <filesystem>
@@ -59,11 +60,8 @@ protected:
     // A run as the window makes one: the set read back from its file first, saved after.
     int RunSet() {
         const AString file(dir.File("pod.sync").c_str());
-        EXPECT_EQ(set->Save(file), 0);
-        set = std::make_unique<SyncSet>(&progress);
-        set->SetPresenter(&presenter);
-        EXPECT_EQ(set->Load(file), 0);
-        if (set->GetSyncCount() != 1)
+        set = ReadBackSet(*set, file, &progress, &presenter);
+        if (!set)
             return kErrorIO;
         set->GetSync(0)->SetKeptAnswers({kAnswerYesToAll, kAnswerYesToAll, kAnswerYesToAll});
         const int result = set->Run(CancelCallback());

@@ -46,24 +46,33 @@ bool MakeSignedPodWithGpod(const std::string& mountPoint, const std::string& mod
     return MakePodWithGpod(mountPoint, modelNumber, name);
 }
 
-bool AddTrackWithGpod(const std::string& mountPoint, const std::string& title, const std::string& location) {
+bool ChangeWithGpod(const std::string& mountPoint, const std::function<bool(Itdb_iTunesDB*)>& change) {
     GError* error = nullptr;
     Itdb_iTunesDB* db = itdb_parse(mountPoint.c_str(), &error);
     EXPECT_NE(nullptr, db) << (error ? error->message : "");
     g_clear_error(&error);
     if (!db)
         return false;
-    Itdb_Track* track = itdb_track_new();
-    track->title = g_strdup(title.c_str());
-    track->artist = g_strdup("Artist");
-    track->album = g_strdup("Album");
-    track->genre = g_strdup("Rock");
-    track->ipod_path = g_strdup(location.c_str());
-    itdb_track_add(db, track, -1);
-    itdb_playlist_add_track(itdb_playlist_mpl(db), track, -1);
-    const gboolean written = itdb_write(db, &error);
-    EXPECT_TRUE(written) << (error ? error->message : "");
-    g_clear_error(&error);
+    bool written = change(db);
+    if (written) {
+        written = itdb_write(db, &error);
+        EXPECT_TRUE(written) << (error ? error->message : "");
+        g_clear_error(&error);
+    }
     itdb_free(db);
     return written;
+}
+
+bool AddTrackWithGpod(const std::string& mountPoint, const std::string& title, const std::string& location) {
+    return ChangeWithGpod(mountPoint, [&](Itdb_iTunesDB* db) {
+        Itdb_Track* track = itdb_track_new();
+        track->title = g_strdup(title.c_str());
+        track->artist = g_strdup("Artist");
+        track->album = g_strdup("Album");
+        track->genre = g_strdup("Rock");
+        track->ipod_path = g_strdup(location.c_str());
+        itdb_track_add(db, track, -1);
+        itdb_playlist_add_track(itdb_playlist_mpl(db), track, -1);
+        return true;
+    });
 }

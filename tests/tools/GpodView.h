@@ -3,11 +3,14 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 
 // Each title with the file libgpod finds for it on the iPod (empty when it finds none), the time it
 // reads as the track's "date added", its length and bit rate, and the playlists by name with their sizes.
+typedef struct _Itdb_iTunesDB Itdb_iTunesDB;
+
 struct GpodView {
     std::map<std::string, std::string> files;
     std::map<std::string, time_t> added;
@@ -27,3 +30,6 @@ bool MakeSignedPodWithGpod(const std::string& mountPoint, const std::string& mod
 // Adds a track of that title whose file lies at `location` (":iPod_Control:Music:F00:ABCD.mp3") and
 // writes the database as libgpod does for the iPod's model (signed where the model wants it).
 bool AddTrackWithGpod(const std::string& mountPoint, const std::string& title, const std::string& location);
+// Reads the database with libgpod, lets `change` work on it (false: nothing to write) and writes it back
+// as libgpod does for the iPod's model; true when it was written.
+bool ChangeWithGpod(const std::string& mountPoint, const std::function<bool(Itdb_iTunesDB*)>& change);

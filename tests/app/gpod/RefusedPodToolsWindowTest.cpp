@@ -14,6 +14,7 @@
 #include "platform/ui/PrivateMessage.h"
 #include "platform/ui/WindowMessages.h"
 #include "support/AStringPrinting.h"
+#include "support/TempDir.h"
 #include "widgets/QtText.h"
 #include "widgets/WidgetTestSupport.h"
 
@@ -31,14 +32,6 @@ using nativeui::PrivateMessage;
 namespace {
 
 constexpr const char* kPodName = "Refusing iPod";
-
-std::map<std::string, std::vector<uint8_t>> PodFiles(const std::string& pod) {
-    std::map<std::string, std::vector<uint8_t>> files;
-    for (const auto& item : fs::recursive_directory_iterator(pod))
-        if (item.is_regular_file())
-            files[item.path().string()] = ReadBytes(item.path().string());
-    return files;
-}
 
 // Another run's hold on the iPod: the lock of an opening of its own, as another process takes it.
 class ForeignHold {
@@ -108,7 +101,7 @@ TEST_P(RefusedPodToolsWindowTest, EachRefusedToolSaysSoInAMessageBox) {
         hold = std::make_unique<ForeignHold>(pod);
         ASSERT_TRUE(hold->Take());
     }
-    const auto before = PodFiles(pod);
+    const auto before = FolderBytes(pod);
 
     const struct {
         const char* name;
@@ -129,7 +122,7 @@ TEST_P(RefusedPodToolsWindowTest, EachRefusedToolSaysSoInAMessageBox) {
         Drain();
         EXPECT_EQ(answers.boxes, QStringList{refusal}) << test.Window().Progress().PendingLog().ToUtf8();
         EXPECT_EQ(listsShown, 0);
-        EXPECT_EQ(PodFiles(pod), before);
+        EXPECT_EQ(FolderBytes(pod), before);
     }
 }
 

@@ -184,15 +184,6 @@ size_t Occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
-// Every file of the iPod's volume with its bytes.
-std::map<std::string, std::vector<uint8_t>> PodFiles(const std::string& pod) {
-    std::map<std::string, std::vector<uint8_t>> files;
-    for (const auto& item : fs::recursive_directory_iterator(pod))
-        if (item.is_regular_file())
-            files[item.path().string()] = ReadBytes(item.path().string());
-    return files;
-}
-
 // Adds a track to the iPod as libgpod does (signing the database); `file` below the mount point, and
 // written first from `bytes` unless empty. Without `sized` the track names no size, as libgpod leaves it.
 void AddSignedTrack(const std::string& pod, const MusicAppSong& song, const std::string& file,
@@ -298,7 +289,7 @@ protected:
 // tool with something to do, is refused before its list is shown, told once with the model; runs and
 // tools that only read it go on. No file of the iPod's volume changes and none is added, lock included.
 TEST_F(SignedSyncSetGpodPod, RunsThatWouldWriteItAreRefusedBeforeTheirLists) {
-    const auto before = PodFiles(pod);
+    const auto before = FolderBytes(pod);
     DeviceSyncSet syncSet(&progress, nullptr, AString::FromUtf8(home.DataFolder()));
     ASSERT_NO_FATAL_FAILURE(LoadSyncSet(syncSet, Pod(), kModeMake2Equal1));
 
@@ -346,7 +337,7 @@ TEST_F(SignedSyncSetGpodPod, RunsThatWouldWriteItAreRefusedBeforeTheirLists) {
         }
         EXPECT_EQ(actionsShown, -1) << run.name;
         EXPECT_EQ(toolPresenter.Shown().size(), listsShown) << run.name;
-        EXPECT_EQ(PodFiles(pod), before) << run.name;
+        EXPECT_EQ(FolderBytes(pod), before) << run.name;
         refused += run.told ? 1 : 0;
         EXPECT_EQ(Occurrences(progress.PendingLog().ToUtf8(), kSignedMessage), refused)
             << run.name << "\n"
@@ -368,7 +359,7 @@ TEST_F(SignedSyncSetGpodPod, RunsThatWouldWriteItAreRefusedBeforeTheirLists) {
     user.QueueAnswers({kYesToAll, kYesToAll, kYesToAll});
     first.PerformActions(CancelCallback());
     first.DisconnectLists();
-    EXPECT_EQ(PodFiles(pod), before);
+    EXPECT_EQ(FolderBytes(pod), before);
     EXPECT_EQ(Occurrences(progress.PendingLog().ToUtf8(), kSignedMessage), refused + 1);
 
     // Runs that only read the iPod go on as for any iPod (where the orphan's copy fails), and end with
@@ -379,7 +370,7 @@ TEST_F(SignedSyncSetGpodPod, RunsThatWouldWriteItAreRefusedBeforeTheirLists) {
         EXPECT_EQ(RunSongSync(syncSet, mode), kErrorActionsFailed) << mode << "\n"
                                                                    << progress.PendingLog().ToUtf8();
         EXPECT_GT(actionsShown, 0) << mode;
-        EXPECT_EQ(PodFiles(pod), before) << mode;
+        EXPECT_EQ(FolderBytes(pod), before) << mode;
     }
     EXPECT_EQ(progress.PendingLog().ToUtf8().find("signed database", readingLog), std::string::npos)
         << progress.PendingLog().ToUtf8().substr(readingLog);
@@ -430,7 +421,7 @@ TEST_F(SignedPodPlayLists, APlayListOnlyChangeIsRefusedBeforeItsList) {
         WriteLibraryFile({{"Mix", run.mix}});
         if (run.onPod)
             AddSignedPlayList(pod, "Mix", 2);
-        const auto before = PodFiles(pod);
+        const auto before = FolderBytes(pod);
         DeviceSyncSet syncSet(&progress, nullptr, AString::FromUtf8(home.DataFolder()));
         ASSERT_NO_FATAL_FAILURE(LoadSyncSet(syncSet, LibraryPod(), run.mode));
         syncSet.ApplySetting(run.mode);
@@ -438,7 +429,7 @@ TEST_F(SignedPodPlayLists, APlayListOnlyChangeIsRefusedBeforeItsList) {
         EXPECT_EQ(syncSet.Set().Run(CancelCallback()), kErrorSignedDatabase)
             << progress.PendingLog().ToUtf8();
         EXPECT_EQ(actionsShown, -1);
-        EXPECT_EQ(PodFiles(pod), before);
+        EXPECT_EQ(FolderBytes(pod), before);
         EXPECT_EQ(Occurrences(progress.PendingLog().ToUtf8(), kSignedMessage), ++told)
             << progress.PendingLog().ToUtf8();
     }
@@ -447,7 +438,7 @@ TEST_F(SignedPodPlayLists, APlayListOnlyChangeIsRefusedBeforeItsList) {
 // Performed without the list's refusal (as the sync set performs a playlist's songs), the deletion of
 // the song only the iPod holds is refused by the iPod's list itself: its file stays where its track is.
 TEST_F(SignedPodPlayLists, ADeletionPerformedWithoutItsListLeavesTheFile) {
-    const auto before = PodFiles(pod);
+    const auto before = FolderBytes(pod);
     DeviceSyncSet syncSet(&progress, nullptr, AString::FromUtf8(home.DataFolder()));
     ASSERT_NO_FATAL_FAILURE(LoadSyncSet(syncSet, LibraryPod(), kModeMake2Equal1));
     ASync& first = *syncSet.First();
@@ -457,7 +448,7 @@ TEST_F(SignedPodPlayLists, ADeletionPerformedWithoutItsListLeavesTheFile) {
     user.QueueAnswers({kYesToAll});
     EXPECT_EQ(first.PerformActions(CancelCallback()), kErrorSignedDatabase) << progress.PendingLog().ToUtf8();
     first.DisconnectLists();
-    EXPECT_EQ(PodFiles(pod), before);
+    EXPECT_EQ(FolderBytes(pod), before);
     EXPECT_EQ(Occurrences(progress.PendingLog().ToUtf8(), kSignedMessage), 1u)
         << progress.PendingLog().ToUtf8();
 }

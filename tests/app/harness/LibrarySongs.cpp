@@ -3,6 +3,7 @@
 #include "library/ipod/ITunesDB.h"
 #include "library/ipod/ITunesDBTrack.h"
 #include "library/ipod/ITunesDBTrackList.h"
+#include "library/itunes/ITunes.h"
 #include "library/songlists/TestSongFiles.h"
 #include "platform/itunes/Application.h"
 #include "platform/itunes/OperationStatus.h"
@@ -51,6 +52,17 @@ std::string AddLibrarySong(const std::string& path, const TestSongTags& tags) {
     std::shared_ptr<OperationStatus> status;
     EXPECT_EQ(LibraryPlayList()->AddFiles({path}, status), Status::Ok);
     return path;
+}
+
+void AddLibraryFiles(const std::vector<std::string>& paths) {
+    ITunes library;
+    ASSERT_EQ(library.Connect(), 0);
+    std::vector<AString> files;
+    for (const std::string& path : paths)
+        files.push_back(AString::FromUtf8(path));
+    std::vector<ITunesSong*> songs;
+    ASSERT_EQ(library.AddFiles(files, songs), 0);
+    ASSERT_EQ(songs.size(), paths.size());
 }
 
 void MakeLibraryPlayList(const std::u16string& name, const std::vector<std::string>& paths) {

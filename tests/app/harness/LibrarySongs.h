@@ -10,6 +10,8 @@ struct TestSongTags;
 
 // Writes a tagged mp3 at `path` (its folders made) and adds it to the library; the path.
 std::string AddLibrarySong(const std::string& path, const TestSongTags& tags);
+// Adds song files where they lie to the library, as a drop of them on the music application does.
+void AddLibraryFiles(const std::vector<std::string>& paths);
 // A user playlist of the library holding the songs of those files, in that order.
 void MakeLibraryPlayList(const std::u16string& name, const std::vector<std::string>& paths);
 // The files of the library's songs, and of a playlist's, as the music application lists them.
