@@ -261,6 +261,8 @@ TEST_F(RemoteAddTest, FilesSentForAddsThatNeverCameGoWithTheirSessions) {
         WriteBytes(files.back(), songs.back());
     }
     std::atomic<int> waiting = kClients;
+    // All files are placed before any session ends, so each is placed under a name of its own.
+    std::atomic<int> placing = kClients;
     std::vector<std::thread> clients;
     for (int i = 0; i < kClients; ++i) {
         clients.emplace_back([&, i] {
@@ -273,6 +275,8 @@ TEST_F(RemoteAddTest, FilesSentForAddsThatNeverCameGoWithTheirSessions) {
             if (results[i] == 0)
                 results[i] = client.list.AddITunesReadyFile(AString(files[i]), target, AString(), copied);
             placed[i] = OnServer(target);
+            for (--placing; placing > 0;)
+                std::this_thread::yield();
             // Only the first adds what it sent.
             if (results[i] == 0 && i == 0)
                 results[i] = client.list.AddSongFromDisk(target);
