@@ -354,6 +354,7 @@ private:
     int DeleteAsAnswered(const AString& path, bool& declined);
     AString ActionsClosing(int first, int latest) const;
     void RememberUndone(const SyncAction& action);
+    void RememberCarriedOut();
     void LeaveUnsavedUndone(ADir& list);
     int PerformCopyOrReplace(SyncAction& action, const AString& step, double share,
                              const CancelCallback& cancel);

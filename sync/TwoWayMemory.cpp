@@ -22,6 +22,16 @@ AString EntryPath(ADir& list, const AString& entry) {
 void TwoWayMemory::Clear() {
     m_kept.clear();
     m_forgotten.clear();
+    m_arrived.clear();
+    m_removed.clear();
+}
+
+void TwoWayMemory::Arrived(const ADir& onto, const AString& path, ADir& from, const AString& source) {
+    m_arrived.push_back({&onto, path, &from, source});
+}
+
+void TwoWayMemory::Removed(const ADir& onto, const AString& path) {
+    m_removed.push_back({&onto, path});
 }
 
 void TwoWayMemory::KeepAsRemembered(const AString& path) {
@@ -68,7 +78,7 @@ int TwoWayMemory::Restore(ADir& list, const AMemFile& record) {
     return list.Load(reader, 0);
 }
 
-int TwoWayMemory::Renew(ADir& snapshot, const std::function<int()>& read) {
+int TwoWayMemory::Renew(ADir& snapshot, const ADir& side, const std::function<int()>& read) {
     Sort(m_kept);
     Sort(m_forgotten);
     AMemFile before(kSnapshotCopyGrowth);
@@ -79,11 +89,14 @@ int TwoWayMemory::Renew(ADir& snapshot, const std::function<int()>& read) {
         remembered = Paths(snapshot);
         std::erase_if(remembered, [this](const AString& path) { return !Lists(m_kept, path); });
     }
-    int result = read();
+    const int readResult = read();
+    int result = readResult;
     if (result == 0 && !IsEmpty())
         result = HoldBack(snapshot, before, remembered);
     if (result != 0)
         Restore(snapshot, before);
+    if (readResult != 0)
+        TakeInCarriedOut(snapshot, side);
     // A list that takes no entries back keeps the memory it had, which errs only towards copying.
     return result == kErrorNotSupported ? 0 : result;
 }
@@ -120,3 +133,43 @@ int TwoWayMemory::TakeBack(ADir& snapshot, const AMemFile& before, const std::ve
     snapshot.Sort(1);
     return 0;
 }
+
+// Entries the old snapshot lacks are taken from the list that holds their song; a list that cannot take
+// them in leaves them out, which errs only towards copying.
+void TwoWayMemory::TakeInCarriedOut(ADir& snapshot, const ADir& side) const {
+    DropEntries(snapshot, [&](const AString& path) {
+        return !HoldsBack(path) && std::any_of(m_removed.begin(), m_removed.end(), [&](const Removal& removal) {
+                   return removal.onto == &side && m_compare(removal.path, path) == 0;
+               });
+    });
+    const std::vector<AString> held = Paths(snapshot);
+    std::vector<const Arrival*> missing;
+    for (const Arrival& arrival : m_arrived) {
+        if (arrival.onto == &side && !HoldsBack(arrival.path) && !Lists(held, arrival.path))
+            missing.push_back(&arrival);
+    }
+    std::vector<ADir*> sources;
+    for (const Arrival* arrival : missing) {
+        if (std::find(sources.begin(), sources.end(), arrival->from) == sources.end())
+            sources.push_back(arrival->from);
+    }
+    for (ADir* from : sources) {
+        std::vector<AString> wanted;
+        for (const Arrival* arrival : missing) {
+            if (arrival->from == from)
+                wanted.push_back(arrival->source);
+        }
+        Sort(wanted);
+        wanted.erase(std::unique(wanted.begin(), wanted.end(),
+                                 [this](const AString& a, const AString& b) { return m_compare(a, b) == 0; }),
+                     wanted.end());
+        Paths(*from);
+        for (int i = 0; i < from->GetCount(); ++i) {
+            const AString* entry = from->GetEntry(i);
+            if (entry && Lists(wanted, EntryPath(*from, *entry)))
+                snapshot.TakeEntry(*from, i);
+        }
+    }
+    snapshot.Sort(1);
+}
+

@@ -142,7 +142,7 @@ TEST_P(MemoryOfEveryKind, TakesBackWhatItHoldsAndKeepsWhatTheReadFound) {
     memory.KeepAsRemembered(PathOf(*snapshot, "Berry"));
     Remove("Berry");
     Add("Cherry");
-    ASSERT_EQ(memory.Renew(*snapshot, [&] { return snapshot->Open(&root, 0, CancelCallback()); }), 0);
+    ASSERT_EQ(memory.Renew(*snapshot, *snapshot, [&] { return snapshot->Open(&root, 0, CancelCallback()); }), 0);
     const std::set<std::string> expected{"Apple", "Berry", "Cherry"};
     EXPECT_EQ(Titles(*snapshot), expected);
 
