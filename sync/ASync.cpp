@@ -323,10 +323,21 @@ void ASync::SetSideRoot(Side side, const AString& root) {
     ADir& snapshot = side == kSide1 ? *m_snapshot1 : *m_snapshot2;
     const AString oldRoot = list.GetRootPath();
     list.SetRootPath(root);
-    // What the snapshot remembers belongs to the old place.
-    if (!(list.GetRootPath() == oldRoot))
+    if (list.GetRootPath() == oldRoot) {
+        snapshot.SetRootPath(root);
+        return;
+    }
+    // What the snapshot remembers belongs to the old place, unless it names the device found there now.
+    if (!RemembersDevice(snapshot, list) || m_memory.Move(snapshot, root) != 0) {
         snapshot.Clear();
-    snapshot.SetRootPath(root);
+        snapshot.SetRootPath(root);
+    }
+}
+
+bool ASync::RemembersDevice(ADir& snapshot, ADir& list) {
+    const AString id = GetDeviceId(snapshot);
+    return snapshot.GetCount() > 0 && !id.IsEmpty() && !(id == kUnknownDeviceId) &&
+           id.CompareNoCase(GetDeviceId(list)) == 0;
 }
 
 int ASync::BuildList(Side side, const AString* root, const CancelCallback& cancel, bool rebuild, bool lock) {

@@ -288,6 +288,8 @@ protected:
 private:
     int BuildList(Side side, const AString* root, const CancelCallback& cancel, bool rebuild, bool lock);
     void SetSideRoot(Side side, const AString& root);
+    // Whether the snapshot is the memory of the very device the list reads.
+    bool RemembersDevice(ADir& snapshot, ADir& list);
     void JoinListThread();
     void ApplyOptionsTo(ADir& list) const;
     template <typename Apply> void ForEachList(Apply apply) {

@@ -173,3 +173,21 @@ void TwoWayMemory::TakeInCarriedOut(ADir& snapshot, const ADir& side) const {
     snapshot.Sort(1);
 }
 
+int TwoWayMemory::Move(ADir& snapshot, const AString& root) const {
+    AMemFile record(kSnapshotCopyGrowth);
+    const std::unique_ptr<ADir> old = SongListFactory::Make(snapshot.GetType(), &snapshot.GetProgress());
+    int result = old ? snapshot.Save(record, 0) : kErrorNotSupported;
+    if (result == 0)
+        result = Restore(*old, record);
+    snapshot.Clear();
+    snapshot.SetRootPath(root);
+    if (result != 0)
+        return result;
+    Paths(*old);
+    for (int i = 0; i < old->GetCount() && result == 0; ++i)
+        result = snapshot.TakeEntry(*old, i);
+    if (result != 0)
+        snapshot.Clear();
+    snapshot.Sort(1);
+    return result;
+}

@@ -41,6 +41,10 @@ public:
     // that cannot take entries back (one limited to a playlist) stays so without a failure.
     int Renew(ADir& snapshot, const ADir& side, const std::function<int()>& read);
 
+    // The snapshot of a device that is mounted at `root` now keeps its entries there: 0, or the failure
+    // (the snapshot then holds nothing).
+    int Move(ADir& snapshot, const AString& root) const;
+
 private:
     bool Lists(const std::vector<AString>& paths, const AString& path) const;
     void Sort(std::vector<AString>& paths) const;
