@@ -69,7 +69,7 @@ void TwoWayMemory::DropEntries(ADir& list, const std::function<bool(const AStrin
     for (int i = list.GetCount() - 1; i >= 0; --i) {
         const AString* entry = list.GetEntry(i);
         if (entry && drop(EntryPath(list, *entry)))
-            list.RemoveEntry(i, 0, 0);
+            list.DropEntry(i);
     }
 }
 
@@ -137,11 +137,14 @@ int TwoWayMemory::TakeBack(ADir& snapshot, const AMemFile& before, const std::ve
 // Entries the old snapshot lacks are taken from the list that holds their song; a list that cannot take
 // them in leaves them out, which errs only towards copying.
 void TwoWayMemory::TakeInCarriedOut(ADir& snapshot, const ADir& side) const {
-    DropEntries(snapshot, [&](const AString& path) {
-        return !HoldsBack(path) && std::any_of(m_removed.begin(), m_removed.end(), [&](const Removal& removal) {
-                   return removal.onto == &side && m_compare(removal.path, path) == 0;
-               });
-    });
+    std::vector<AString> removed;
+    for (const Removal& removal : m_removed) {
+        if (removal.onto == &side)
+            removed.push_back(removal.path);
+    }
+    Sort(removed);
+    Paths(snapshot);
+    DropEntries(snapshot, [&](const AString& path) { return !HoldsBack(path) && Lists(removed, path); });
     const std::vector<AString> held = Paths(snapshot);
     std::vector<const Arrival*> missing;
     for (const Arrival& arrival : m_arrived) {
