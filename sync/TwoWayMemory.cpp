@@ -134,8 +134,6 @@ int TwoWayMemory::TakeBack(ADir& snapshot, const AMemFile& before, const std::ve
     return 0;
 }
 
-// Entries the old snapshot lacks are taken from the list that holds their song; a list that cannot take
-// them in leaves them out, which errs only towards copying.
 void TwoWayMemory::TakeInCarriedOut(ADir& snapshot, const ADir& side) const {
     std::vector<AString> removed;
     for (const Removal& removal : m_removed) {
@@ -156,24 +154,26 @@ void TwoWayMemory::TakeInCarriedOut(ADir& snapshot, const ADir& side) const {
         if (std::find(sources.begin(), sources.end(), arrival->from) == sources.end())
             sources.push_back(arrival->from);
     }
-    for (ADir* from : sources) {
-        std::vector<AString> wanted;
-        for (const Arrival* arrival : missing) {
-            if (arrival->from == from)
-                wanted.push_back(arrival->source);
-        }
-        Sort(wanted);
-        wanted.erase(std::unique(wanted.begin(), wanted.end(),
-                                 [this](const AString& a, const AString& b) { return m_compare(a, b) == 0; }),
-                     wanted.end());
-        Paths(*from);
-        for (int i = 0; i < from->GetCount(); ++i) {
-            const AString* entry = from->GetEntry(i);
-            if (entry && Lists(wanted, EntryPath(*from, *entry)))
-                snapshot.TakeEntry(*from, i);
-        }
-    }
+    for (ADir* from : sources)
+        TakeArrivals(snapshot, *from, missing);
     snapshot.Sort(1);
+}
+
+// The entries of `from` that arrivals name are taken in; a list that cannot take them in leaves them
+// out, which errs only towards copying.
+void TwoWayMemory::TakeArrivals(ADir& snapshot, ADir& from, const std::vector<const Arrival*>& arrivals) const {
+    std::vector<AString> wanted;
+    for (const Arrival* arrival : arrivals) {
+        if (arrival->from == &from)
+            wanted.push_back(arrival->source);
+    }
+    Sort(wanted);
+    Paths(from);
+    for (int i = 0; i < from.GetCount(); ++i) {
+        const AString* entry = from.GetEntry(i);
+        if (entry && Lists(wanted, EntryPath(from, *entry)))
+            snapshot.TakeEntry(from, i);
+    }
 }
 
 int TwoWayMemory::Move(ADir& snapshot, const AString& root) const {

@@ -68,6 +68,7 @@ private:
         const ADir* onto;
         AString path;
     };
+    void TakeArrivals(ADir& snapshot, ADir& from, const std::vector<const Arrival*>& arrivals) const;
 
     SyncEntryWalk::Compare m_compare;
     std::vector<AString> m_kept;
