@@ -21,7 +21,6 @@
 class ASync;
 class RecordingUserInterface;
 class SyncSet;
-struct SyncAction;
 
 class WalkSetPairing : public WalkPairing {
 public:
