@@ -461,25 +461,48 @@ bool ADirTunesRemote::GetListedFileInfo(const AString& entry, FileInfo& info) co
 // The taken entry's number names its place here, where its remote path goes; a list loaded from its
 // record knows no keys or file information, so they may lag behind the paths.
 int ADirTunesRemote::TakeEntry(ADir& from, int index) {
-    auto* other = dynamic_cast<ADirTunesRemote*>(&from);
-    if (!other)
-        return kErrorNotSupported;
-    const AString* entry = other->GetEntry(index);
+    if (auto* other = dynamic_cast<ADirTunesRemote*>(&from))
+        return TakeServerEntry(*other, index);
+    if (dynamic_cast<ADirTunesSource*>(&from))
+        return TakeLibraryEntry(from, index);
+    return kErrorNotSupported;
+}
+
+int ADirTunesRemote::TakeServerEntry(ADirTunesRemote& other, int index) {
+    const AString* entry = other.GetEntry(index);
     AString path;
-    if (!entry || other->GetFullPath(*entry, path, 0) != 0)
+    if (!entry || other.GetFullPath(*entry, path, 0) != 0)
         return kErrorInvalidElement;
+    const int colon = entry->Find(u':', entry->ReverseFind(u'?'));
+    AppendTaken(other, *entry, entry->Left(colon + 1), path, other.GetSongKey(*entry),
+                other.m_entries.GetModTime(index));
+    return 0;
+}
+
+// A song a sync carried here from a library of this computer: the server chose where its file went,
+// so the entry has no remote path.
+int ADirTunesRemote::TakeLibraryEntry(ADir& from, int index) {
+    const AString* entry = from.GetEntry(index);
+    if (!entry)
+        return kErrorInvalidElement;
+    const AString taken = *entry;
+    AppendTaken(from, taken, taken + ":", AString(), AString(), std::nullopt);
+    return 0;
+}
+
+void ADirTunesRemote::AppendTaken(const ADir& from, const AString& entry, const AString& numberedAs,
+                                  const AString& path, const AString& key, std::optional<uint64_t> entryTime) {
     const int place = m_remotePaths.GetCount();
     FileInfo info;
-    if (other->GetListedFileInfo(*entry, info) && m_fileInfos.size() == static_cast<size_t>(place))
+    const bool listed = from.GetListedFileInfo(entry, info);
+    if (listed && m_fileInfos.size() == static_cast<size_t>(place))
         m_fileInfos.push_back(info);
+    const uint64_t modTime = entryTime.value_or(listed ? info.modTime : 0);
     while (m_songKeys.GetCount() < place)
         m_songKeys.Add(AString(), 0);
-    m_songKeys.Add(other->GetSongKey(*entry), 0);
-    const uint64_t modTime = other->m_entries.GetModTime(index);
+    m_songKeys.Add(key, 0);
     m_remotePaths.Add(path, modTime);
-    const int colon = entry->Find(u':', entry->ReverseFind(u'?'));
-    m_entries.Add(entry->Left(colon + 1) + AString::FromInt(place), modTime);
-    return 0;
+    m_entries.Add(numberedAs + AString::FromInt(place), modTime);
 }
 
 AString ADirTunesRemote::GetSongKey(const AString& entry) {

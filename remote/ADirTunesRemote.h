@@ -63,7 +63,8 @@ public:
     bool GetListedFileInfo(const AString& entry, FileInfo& info) const override;
     // Takes in a song of another list of the server (an older snapshot of this side, whose entry a new
     // read lost): its entry under this list's next index, with its remote path, and its key and file
-    // information where that list has them. -11167 for a list of another kind, -2 for an index
+    // information where that list has them. A song of a library list (one a sync carried here) comes
+    // under its own entry, without a remote path. -11167 for a list of another kind, -2 for an index
     // outside it.
     int TakeEntry(ADir& from, int index) override;
 
@@ -142,6 +143,11 @@ private:
     int RequestSongList(const AString& root, uint32_t flag, const CancelCallback& cancel,
                         std::vector<uint8_t>& answer);
     int TakeSongList(std::vector<RemoteSong>& songs);
+    int TakeServerEntry(ADirTunesRemote& other, int index);
+    int TakeLibraryEntry(ADir& from, int index);
+    // Appends `entry` of `from` as `numberedAs` followed by its place here.
+    void AppendTaken(const ADir& from, const AString& entry, const AString& numberedAs, const AString& path,
+                     const AString& key, std::optional<uint64_t> entryTime);
     bool IsOwnRemotePath(const AString& path) const;
     AString RemotePathPrefix() const;
     int IndexOfEntry(const AString& entry) const;

@@ -323,10 +323,21 @@ void ASync::SetSideRoot(Side side, const AString& root) {
     ADir& snapshot = side == kSide1 ? *m_snapshot1 : *m_snapshot2;
     const AString oldRoot = list.GetRootPath();
     list.SetRootPath(root);
-    // What the snapshot remembers belongs to the old place.
-    if (!(list.GetRootPath() == oldRoot))
+    if (list.GetRootPath() == oldRoot) {
+        snapshot.SetRootPath(root);
+        return;
+    }
+    // What the snapshot remembers belongs to the old place, unless it names the device found there now.
+    if (!RemembersDevice(snapshot, list) || m_memory.Move(snapshot, root) != 0) {
         snapshot.Clear();
-    snapshot.SetRootPath(root);
+        snapshot.SetRootPath(root);
+    }
+}
+
+bool ASync::RemembersDevice(ADir& snapshot, ADir& list) {
+    const AString id = GetDeviceId(snapshot);
+    return snapshot.GetCount() > 0 && !id.IsEmpty() && !(id == kUnknownDeviceId) &&
+           id.CompareNoCase(GetDeviceId(list)) == 0;
 }
 
 int ASync::BuildList(Side side, const AString* root, const CancelCallback& cancel, bool rebuild, bool lock) {
@@ -604,6 +615,8 @@ int ASync::PerformAndFinalise(const CancelCallback& cancel, const PerformTexts& 
     int result = PerformActions(cancel);
     m_progress->PopRange();
     int finalResult = SaveDatabases();
+    if (twoWay)
+        RememberCarriedOut();
     ClearActions();
     if (twoWay) {
         const int snapshotResult = FinaliseTwoWay(cancel, texts.finalising);
@@ -677,7 +690,7 @@ int ASync::RefreshSnapshot(ADir& list, ADir& snapshot) {
         return 0;
     }
     const AString root = list.GetRootPath();
-    return m_memory.Renew(snapshot, [&] { return snapshot.Open(&root, 0, CancelCallback()); });
+    return m_memory.Renew(snapshot, list, [&] { return snapshot.Open(&root, 0, CancelCallback()); });
 }
 
 int ASync::SaveFileLists(const CancelCallback&) {
@@ -722,6 +735,33 @@ void ASync::RememberUndone(const SyncAction& action) {
         break;
     default:
         break;
+    }
+}
+
+// What the run carried out stands in the memory of each side, even one that cannot be read again: a
+// copy leaves the song on both sides, a deletion on neither.
+void ASync::RememberCarriedOut() {
+    for (size_t i = 0; i < std::min(m_carriedOut.size(), m_actions.size()); ++i) {
+        const SyncAction& action = *m_actions[i];
+        ADir* source = OwningList(action.pathA);
+        if (!m_carriedOut[i] || !source)
+            continue;
+        ADir& other = source == m_directory1.get() ? *m_directory2 : *m_directory1;
+        switch (action.code) {
+        case kActionCopy:
+        case kActionReplace:
+        case kActionCreateFolder:
+            m_memory.Arrived(other, action.pathB, *source, action.pathA);
+            m_memory.Arrived(*source, action.pathA, *source, action.pathA);
+            break;
+        case kActionDelete:
+        case kActionDeleteFolder:
+            m_memory.Removed(*source, action.pathA);
+            m_memory.Removed(other, MovedToOtherSide(action.pathA, IsOnSide1(action.pathA) ? kSide1 : kSide2));
+            break;
+        default:
+            break;
+        }
     }
 }
 

@@ -288,6 +288,8 @@ protected:
 private:
     int BuildList(Side side, const AString* root, const CancelCallback& cancel, bool rebuild, bool lock);
     void SetSideRoot(Side side, const AString& root);
+    // Whether the snapshot is the memory of the very device the list reads.
+    bool RemembersDevice(ADir& snapshot, ADir& list);
     void JoinListThread();
     void ApplyOptionsTo(ADir& list) const;
     template <typename Apply> void ForEachList(Apply apply) {
@@ -354,6 +356,7 @@ private:
     int DeleteAsAnswered(const AString& path, bool& declined);
     AString ActionsClosing(int first, int latest) const;
     void RememberUndone(const SyncAction& action);
+    void RememberCarriedOut();
     void LeaveUnsavedUndone(ADir& list);
     int PerformCopyOrReplace(SyncAction& action, const AString& step, double share,
                              const CancelCallback& cancel);

@@ -22,6 +22,16 @@ AString EntryPath(ADir& list, const AString& entry) {
 void TwoWayMemory::Clear() {
     m_kept.clear();
     m_forgotten.clear();
+    m_arrived.clear();
+    m_removed.clear();
+}
+
+void TwoWayMemory::Arrived(const ADir& onto, const AString& path, ADir& from, const AString& source) {
+    m_arrived.push_back({&onto, path, &from, source});
+}
+
+void TwoWayMemory::Removed(const ADir& onto, const AString& path) {
+    m_removed.push_back({&onto, path});
 }
 
 void TwoWayMemory::KeepAsRemembered(const AString& path) {
@@ -59,7 +69,7 @@ void TwoWayMemory::DropEntries(ADir& list, const std::function<bool(const AStrin
     for (int i = list.GetCount() - 1; i >= 0; --i) {
         const AString* entry = list.GetEntry(i);
         if (entry && drop(EntryPath(list, *entry)))
-            list.RemoveEntry(i, 0, 0);
+            list.DropEntry(i);
     }
 }
 
@@ -68,7 +78,7 @@ int TwoWayMemory::Restore(ADir& list, const AMemFile& record) {
     return list.Load(reader, 0);
 }
 
-int TwoWayMemory::Renew(ADir& snapshot, const std::function<int()>& read) {
+int TwoWayMemory::Renew(ADir& snapshot, const ADir& side, const std::function<int()>& read) {
     Sort(m_kept);
     Sort(m_forgotten);
     AMemFile before(kSnapshotCopyGrowth);
@@ -79,11 +89,14 @@ int TwoWayMemory::Renew(ADir& snapshot, const std::function<int()>& read) {
         remembered = Paths(snapshot);
         std::erase_if(remembered, [this](const AString& path) { return !Lists(m_kept, path); });
     }
-    int result = read();
+    const int readResult = read();
+    int result = readResult;
     if (result == 0 && !IsEmpty())
         result = HoldBack(snapshot, before, remembered);
     if (result != 0)
         Restore(snapshot, before);
+    if (readResult != 0)
+        TakeInCarriedOut(snapshot, side);
     // A list that takes no entries back keeps the memory it had, which errs only towards copying.
     return result == kErrorNotSupported ? 0 : result;
 }
@@ -119,4 +132,65 @@ int TwoWayMemory::TakeBack(ADir& snapshot, const AMemFile& before, const std::ve
     }
     snapshot.Sort(1);
     return 0;
+}
+
+void TwoWayMemory::TakeInCarriedOut(ADir& snapshot, const ADir& side) const {
+    std::vector<AString> removed;
+    for (const Removal& removal : m_removed) {
+        if (removal.onto == &side)
+            removed.push_back(removal.path);
+    }
+    Sort(removed);
+    Paths(snapshot);
+    DropEntries(snapshot, [&](const AString& path) { return !HoldsBack(path) && Lists(removed, path); });
+    const std::vector<AString> held = Paths(snapshot);
+    std::vector<const Arrival*> missing;
+    for (const Arrival& arrival : m_arrived) {
+        if (arrival.onto == &side && !HoldsBack(arrival.path) && !Lists(held, arrival.path))
+            missing.push_back(&arrival);
+    }
+    std::vector<ADir*> sources;
+    for (const Arrival* arrival : missing) {
+        if (std::find(sources.begin(), sources.end(), arrival->from) == sources.end())
+            sources.push_back(arrival->from);
+    }
+    for (ADir* from : sources)
+        TakeArrivals(snapshot, *from, missing);
+    snapshot.Sort(1);
+}
+
+// The entries of `from` that arrivals name are taken in; a list that cannot take them in leaves them
+// out, which errs only towards copying.
+void TwoWayMemory::TakeArrivals(ADir& snapshot, ADir& from, const std::vector<const Arrival*>& arrivals) const {
+    std::vector<AString> wanted;
+    for (const Arrival* arrival : arrivals) {
+        if (arrival->from == &from)
+            wanted.push_back(arrival->source);
+    }
+    Sort(wanted);
+    Paths(from);
+    for (int i = 0; i < from.GetCount(); ++i) {
+        const AString* entry = from.GetEntry(i);
+        if (entry && Lists(wanted, EntryPath(from, *entry)))
+            snapshot.TakeEntry(from, i);
+    }
+}
+
+int TwoWayMemory::Move(ADir& snapshot, const AString& root) const {
+    AMemFile record(kSnapshotCopyGrowth);
+    const std::unique_ptr<ADir> old = SongListFactory::Make(snapshot.GetType(), &snapshot.GetProgress());
+    int result = old ? snapshot.Save(record, 0) : kErrorNotSupported;
+    if (result == 0)
+        result = Restore(*old, record);
+    snapshot.Clear();
+    snapshot.SetRootPath(root);
+    if (result != 0)
+        return result;
+    Paths(*old);
+    for (int i = 0; i < old->GetCount() && result == 0; ++i)
+        result = snapshot.TakeEntry(*old, i);
+    if (result != 0)
+        snapshot.Clear();
+    snapshot.Sort(1);
+    return result;
 }

@@ -3,7 +3,8 @@
 // side is read again into its snapshot: the read holds what every action carried out did. It does not
 // speak for the entries of actions not carried out (failed, not tried, declined, cancelled, left
 // unticked): the sync holds those back as the memory had them, or forgets them, so that a deletion not
-// yet made is still a deletion the next time and a copy not yet made is still a copy.
+// yet made is still a deletion the next time and a copy not yet made is still a copy. A side that cannot
+// be read again keeps the memory it had, with what the run carried out onto it taken in.
 
 #include "foundation/AString.h"
 #include "sync/SyncEntryWalk.h"
@@ -27,12 +28,22 @@ public:
     // The entries at `path` are remembered as absent.
     void Forget(const AString& path);
     bool IsEmpty() const { return m_kept.empty() && m_forgotten.empty(); }
+    // A copy or replace carried out: entry `path` of the side `onto` holds the song of entry `source`
+    // of the list `from`, which stays until the memory is cleared.
+    void Arrived(const ADir& onto, const AString& path, ADir& from, const AString& source);
+    // A deletion carried out: the side `onto` holds nothing at `path`.
+    void Removed(const ADir& onto, const AString& path);
 
-    // Reads a side again into its snapshot with `read` (0 or its failure), then puts each held entry
-    // back as the snapshot had it: one the read no longer finds is taken back from the old snapshot.
-    // On any failure the snapshot stays as it was, and the failure is returned; a list that cannot
-    // take entries back (one limited to a playlist) stays so without a failure.
-    int Renew(ADir& snapshot, const std::function<int()>& read);
+    // Reads the side `side` again into its snapshot with `read` (0 or its failure), then puts each held
+    // entry back as the snapshot had it: one the read no longer finds is taken back from the old
+    // snapshot. When the read fails the snapshot stays as it was but for what the run carried out on
+    // that side, and the failure is returned; on any other failure the snapshot stays as it was. A list
+    // that cannot take entries back (one limited to a playlist) stays so without a failure.
+    int Renew(ADir& snapshot, const ADir& side, const std::function<int()>& read);
+
+    // The snapshot of a device that is mounted at `root` now keeps its entries there: 0, or the failure
+    // (the snapshot then holds nothing).
+    int Move(ADir& snapshot, const AString& root) const;
 
 private:
     bool Lists(const std::vector<AString>& paths, const AString& path) const;
@@ -43,8 +54,25 @@ private:
     int HoldBack(ADir& snapshot, const AMemFile& before, const std::vector<AString>& remembered) const;
     int TakeBack(ADir& snapshot, const AMemFile& before, const std::vector<AString>& lost) const;
     static int Restore(ADir& list, const AMemFile& record);
+    // What the run carried out on `side`, put into its old snapshot; what the memory holds back stays.
+    void TakeInCarriedOut(ADir& snapshot, const ADir& side) const;
+    bool HoldsBack(const AString& path) const { return Lists(m_kept, path) || Lists(m_forgotten, path); }
+
+    struct Arrival {
+        const ADir* onto;
+        AString path;
+        ADir* from;
+        AString source;
+    };
+    struct Removal {
+        const ADir* onto;
+        AString path;
+    };
+    void TakeArrivals(ADir& snapshot, ADir& from, const std::vector<const Arrival*>& arrivals) const;
 
     SyncEntryWalk::Compare m_compare;
     std::vector<AString> m_kept;
     std::vector<AString> m_forgotten;
+    std::vector<Arrival> m_arrived;
+    std::vector<Removal> m_removed;
 };

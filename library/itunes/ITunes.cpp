@@ -1006,6 +1006,12 @@ int ITunes::TakeSong(const ITunesSong& song) {
     auto copy = std::make_unique<ITunesSong>();
     if (const int result = copy->Load(reader))
         return result;
+    // Entries find their songs by id, and a song added here since may hold the taken one's: the copy
+    // then goes under a free one.
+    uint32_t id = copy->GetDatabaseID();
+    while (m_songs.Find(id) || id == 0)
+        ++id;
+    copy->SetDatabaseID(id);
     ITunesSong* taken = IndexLoadedSong(std::move(copy));
     if (m_entries)
         m_entries->push_back(taken->BuildEntry(m_layout, true));

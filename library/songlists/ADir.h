@@ -111,6 +111,9 @@ public:
     // memory takes back an entry that a new read of its side no longer finds. 0, -11167 for a list of
     // another kind (or one that cannot take entries), -2 for an index outside `from`.
     virtual int TakeEntry(ADir& from, int index);
+    // The memory forgets entry `index`, its file left alone: a list whose record keeps more than its
+    // entries (an iPod's database) forgets it there too. 0, -2 for an index outside the list.
+    virtual int DropEntry(int index) { return RemoveEntry(index, 0, 0); }
     virtual void SetPlayListName(const AString&) {}
     virtual void GetPlayListName(AString&) const {}
     virtual int FindDuplicates(uint32_t full, uint32_t sortFirst, uint32_t ascending,

@@ -229,6 +229,15 @@ int ADirPodDB::TakeEntry(ADir& from, int index) {
     return m_database->TakeTrack(*track);
 }
 
+int ADirPodDB::DropEntry(int index) {
+    const AString* entry = GetEntry(index);
+    if (!entry)
+        return kErrorInvalidElement;
+    m_database->RemoveTrack(*entry);
+    m_database->RemoveEntry(index);
+    return 0;
+}
+
 uint32_t ADirPodDB::FileExists(const AString& entry) {
     const ITunesDBTrack* track = FindTrack(entry, 0);
     return track && ::FileExists(TrackFile(*track)) ? 1 : 0;

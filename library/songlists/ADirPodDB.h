@@ -60,6 +60,8 @@ public:
     // A copy of the entry's track, which the list shows once it is sorted again; nothing of the iPod
     // changes (a record of it takes the track back).
     int TakeEntry(ADir& from, int index) override;
+    // The track goes from the database too, or the next sort would list it again.
+    int DropEntry(int index) override;
     uint32_t FileExists(const AString& entry) override;
     const AString* GetEntry(int index) override;
     void Clear() override;

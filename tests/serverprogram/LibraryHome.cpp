@@ -37,16 +37,29 @@ void LibraryHome::Add(const std::vector<HelperSong>& songs) const {
     RunScript(LibraryScript() + " add " + Quoted(LibraryFile()) + PlacedSongs(songs));
 }
 
+void LibraryHome::AddInPlace(const std::vector<HelperSong>& songs) const {
+    RunScript(LibraryScript() + " add " + Quoted(LibraryFile()) + SongArguments(songs));
+}
+
+void LibraryHome::Touch(const std::string& file) const {
+    RunScript(LibraryScript() + " touch " + Quoted(LibraryFile()) + " " + Quoted(file));
+}
+
 // Copies each song's file into the music folder: the songs as the script's arguments.
 std::string LibraryHome::PlacedSongs(const std::vector<HelperSong>& songs) const {
-    std::string arguments;
     for (const HelperSong& song : songs) {
         const std::string file = FileOf(song);
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         std::filesystem::copy_file(FixturePath(song.fixture), file);
-        arguments += " " + Quoted(file + "|" + song.name + "|" + song.artist + "|" + song.album + "|" +
-                                  song.genre + "|" + std::to_string(song.track));
     }
+    return SongArguments(songs);
+}
+
+std::string LibraryHome::SongArguments(const std::vector<HelperSong>& songs) const {
+    std::string arguments;
+    for (const HelperSong& song : songs)
+        arguments += " " + Quoted(FileOf(song) + "|" + song.name + "|" + song.artist + "|" + song.album + "|" +
+                                  song.genre + "|" + std::to_string(song.track));
     return arguments;
 }
 
@@ -62,6 +75,16 @@ std::set<std::string> LibraryHome::LibraryFiles() const {
 std::multiset<std::string> LibraryHome::Titles() const {
     const std::vector<std::string> titles = ScriptLines("titles");
     return std::multiset<std::string>(titles.begin(), titles.end());
+}
+
+std::map<std::string, std::string> LibraryHome::Songs() const {
+    std::map<std::string, std::string> songs;
+    for (const std::string& line : ScriptLines("songs")) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos)
+            songs[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return songs;
 }
 
 std::set<std::string> LibraryHome::PlayLists() const {

@@ -3,6 +3,7 @@
 // written, changed and read by Python's property-list code (library_file.py), over song files made by
 // real tools in its music folder. Both programs of a test get one.
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ public:
     void LayOut(const std::vector<HelperSong>& songs) const;
     // The user adds songs in the music application while no program of ours has the library open.
     void Add(const std::vector<HelperSong>& songs) const;
+    // ... songs whose files lie in the music folder already (their fixtures are not used).
+    void AddInPlace(const std::vector<HelperSong>& songs) const;
+    // The user rewrote the file of a song: the library takes its new size and date.
+    void Touch(const std::string& file) const;
 
     std::string LibraryFile() const { return ITunesFolder() + "/iTunes Music Library.xml"; }
     std::string MusicFolder() const { return ITunesFolder() + "/iTunes Music"; }
@@ -40,6 +45,8 @@ public:
     std::set<std::string> LibraryFiles() const;
     // The name of every track of the library file.
     std::multiset<std::string> Titles() const;
+    // Name -> file of every track of the library file.
+    std::map<std::string, std::string> Songs() const;
     // The name of every playlist of the library file, the library's own among them.
     std::set<std::string> PlayLists() const;
     // Every file below "iTunes": songs, the library file, Removed Files.
@@ -47,6 +54,7 @@ public:
 
 private:
     std::string PlacedSongs(const std::vector<HelperSong>& songs) const;
+    std::string SongArguments(const std::vector<HelperSong>& songs) const;
     // What the script prints for the library file, line by line.
     std::vector<std::string> ScriptLines(const std::string& command) const;
     std::string ITunesFolder() const { return m_home + "/Music/iTunes"; }

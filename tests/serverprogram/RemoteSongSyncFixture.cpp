@@ -78,6 +78,29 @@ void RemoteSongSyncFixture::RestartMainProgram(std::unique_ptr<DeviceSyncSet>& s
     set = HostSet();
 }
 
+void RemoteSongSyncFixture::RestartServer(const std::function<void()>& whileStopped) {
+    ASSERT_TRUE(server->Stop()) << server->Output();
+    if (whileStopped)
+        whileStopped();
+    StartServer();
+}
+
+void RemoteSongSyncFixture::StartServer() {
+    server->Start();
+    ASSERT_TRUE(server->Listening()) << server->Output();
+}
+
+void RemoteSongSyncFixture::RemoveThroughServer(const std::string& file, bool thenKilled) {
+    AProgress otherComputer;
+    const std::unique_ptr<ADirTunesRemote> list = RemoteList();
+    list->SetProgress(&otherComputer);
+    ASSERT_EQ(list->Connect(), 0);
+    ASSERT_EQ(list->Open(nullptr, 0, CancelCallback()), 0);
+    ASSERT_EQ(list->DeleteFile(ListPathOf(*list, Remote(file)), 1, 0), 0);
+    if (thenKilled)
+        server->Kill();
+}
+
 std::string RemoteSongSyncFixture::RunLog() const {
     return progress.PendingLog().Mid(m_runLogStart).ToUtf8();
 }

@@ -44,6 +44,13 @@ protected:
     // session and the set read back from its file. `whileClosed` runs with this side's library closed.
     void RestartMainProgram(std::unique_ptr<DeviceSyncSet>& set,
                             const std::function<void()>& whileClosed = std::function<void()>());
+    // The server program ends well and starts again; `whileStopped` runs in between.
+    void RestartServer(const std::function<void()>& whileStopped = std::function<void()>());
+    void StartServer();
+    // A user of the other computer removes the song of `file` through its server program (as a sync of
+    // another computer would); with `thenKilled` the program dies as soon as it answered, as at a power
+    // cut.
+    void RemoveThroughServer(const std::string& file, bool thenKilled);
     // The local music application quits and saves, so that another program may change or read its
     // library.
     static void QuitLocalApplication();

@@ -52,32 +52,6 @@ protected:
         return shown;
     }
 
-    void RestartServer(const std::function<void()>& whileStopped = std::function<void()>()) {
-        ASSERT_TRUE(server->Stop()) << server->Output();
-        if (whileStopped)
-            whileStopped();
-        StartServer();
-    }
-
-    void StartServer() {
-        server->Start();
-        ASSERT_TRUE(server->Listening()) << server->Output();
-    }
-
-    // A user of the other computer removes the song of `file` through its server program (as a sync of
-    // another computer would); with `thenKilled` the program dies as soon as it answered, as at a power
-    // cut.
-    void RemoveThroughServer(const std::string& file, bool thenKilled) {
-        AProgress otherComputer;
-        const std::unique_ptr<ADirTunesRemote> list = RemoteList();
-        list->SetProgress(&otherComputer);
-        ASSERT_EQ(list->Connect(), 0);
-        ASSERT_EQ(list->Open(nullptr, 0, CancelCallback()), 0);
-        ASSERT_EQ(list->DeleteFile(ListPathOf(*list, Remote(file)), 1, 0), 0);
-        if (thenKilled)
-            server->Kill();
-    }
-
     // The titles of the songs that each library file names (this side's once its application quit).
     void ExpectBothHold(const std::multiset<std::string>& titles) {
         QuitLocalApplication();
@@ -269,18 +243,6 @@ protected:
         return std::string();
     }
 
-    // Why the memory of the run, as the sync engine keeps it now, cannot yet give the outcome checked
-    // after it; none when it can.
-    const char* EngineDependency() const {
-        switch (GetParam()) {
-        case RemoteStop::ServerKilled:
-            return "waits for the two-way memory to add what a run carried out to the memory of a side it "
-                   "could not read again after the run (ASync::RefreshSnapshot)";
-        default:
-            return nullptr;
-        }
-    }
-
     std::unique_ptr<ServerLibraryVolume> volume;
 };
 
@@ -315,8 +277,6 @@ TEST_P(StoppedRemoteRunTest, WhatAStoppedRunDidNotDoIsStillToDoAndWhatItDidIsRem
         RemoveThroughServer(arrived, false);
         kept.erase(kUntagged.name);
     }
-    if (const char* dependency = EngineDependency())
-        GTEST_SKIP() << dependency;
     RestartMainProgram(set);
     RunWell();
     EXPECT_EQ(RunWell(), ActionCounts()) << "a second run has nothing to do";

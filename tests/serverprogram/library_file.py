@@ -9,6 +9,8 @@ left without its own reader.
   library_file.py playlists LIBRARY                     prints the name of each playlist, one a line
   library_file.py add LIBRARY SONG...                   the user adds songs whose files are in place
   library_file.py remove LIBRARY FILE                   the user deletes the song of FILE, file and all
+  library_file.py songs LIBRARY                         prints NAME<TAB>FILE of each track, one a line
+  library_file.py touch LIBRARY FILE                    the user changed FILE: its size and date follow
 """
 import datetime
 import os
@@ -105,6 +107,26 @@ def titles(library):
         print(item.get("Name", ""))
 
 
+def songs(library):
+    for item in tracks_of(library):
+        if file_of(item):
+            print(item.get("Name", "") + "\t" + file_of(item))
+
+
+def touch(library, path):
+    with open(library, "rb") as file:
+        document = plistlib.load(file)
+    changed = [item for item in document.get("Tracks", {}).values() if file_of(item) == path]
+    if not changed:
+        sys.exit("no track of " + path)
+    modified = datetime.datetime.fromtimestamp(os.path.getmtime(path), datetime.timezone.utc)
+    for item in changed:
+        item["Size"] = os.path.getsize(path)
+        item["Date Modified"] = modified.replace(tzinfo=None)
+    with open(library, "wb") as file:
+        plistlib.dump(document, file, fmt=plistlib.FMT_XML, sort_keys=False)
+
+
 def playlists(library):
     with open(library, "rb") as file:
         for playlist in plistlib.load(file).get("Playlists", []):
@@ -149,9 +171,9 @@ if __name__ == "__main__":
         add(sys.argv[2], sys.argv[3:])
     elif len(sys.argv) == 3 and sys.argv[1] == "read":
         read(sys.argv[2])
-    elif len(sys.argv) == 3 and sys.argv[1] in ("titles", "playlists"):
-        {"titles": titles, "playlists": playlists}[sys.argv[1]](sys.argv[2])
-    elif len(sys.argv) == 4 and sys.argv[1] == "remove":
-        remove(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) == 3 and sys.argv[1] in ("titles", "playlists", "songs"):
+        {"titles": titles, "playlists": playlists, "songs": songs}[sys.argv[1]](sys.argv[2])
+    elif len(sys.argv) == 4 and sys.argv[1] in ("remove", "touch"):
+        {"remove": remove, "touch": touch}[sys.argv[1]](sys.argv[2], sys.argv[3])
     else:
         sys.exit(__doc__)

@@ -6,7 +6,6 @@
 // saved, the music application started again, the set read back. Every run keeps the rules of
 // WalkInvariants.
 
-#include "foundation/ErrorCodes.h"
 #include "foundation/FileOps.h"
 #include "library/itunes/ITunesTrackValues.h"
 #include "library/songlists/TestSongFiles.h"
@@ -14,8 +13,8 @@
 #include "platform/itunes/Playlist.h"
 #include "platform/itunes/Track.h"
 #include "platform/itunes/TrackCollection.h"
-#include "support/KilledChild.h"
 #include "support/RandomWalk.h"
+#include "support/WalkSetPairing.h"
 #include "sync/GpodUserChanges.h"
 #include "sync/SmallPodFixture.h"
 #include "sync/SyncSet.h"
@@ -38,7 +37,6 @@ constexpr const char* kArtist = "Walk Band";
 constexpr const char* kAlbum = "Walk Album";
 constexpr const char* kPodFolder = "F07";
 constexpr int kFramesPerVersion = 3;
-constexpr int kButtonYes = 0;
 constexpr auto kChildLimit = std::chrono::seconds(120);
 constexpr const char* kFillerName = "room.fill";
 
@@ -76,8 +74,10 @@ std::map<std::string, std::string> LibraryFiles(ITunesInstance& instance) {
     return files;
 }
 
-class LibraryPodWalk : public SmallPodFixture, public WalkPairing {
+class LibraryPodWalk : public SmallPodFixture, public WalkSetPairing {
 protected:
+    LibraryPodWalk() : WalkSetPairing(progress, user, kChildLimit) {}
+
     void SetUp() override {
         SmallPodFixture::SetUp();
         if (IsSkipped())
@@ -86,7 +86,7 @@ protected:
         // Songs taken off the iPod leave it: its small volume would fill up with them.
         for (ADir* list : {&sync->GetDirectory2(), &sync->GetSnapshot2()})
             list->SetKeepRemovedFiles(0);
-        m_set->SetPresenter(&m_presenter);
+        m_set->SetPresenter(&Presenter());
         ASSERT_EQ(m_set->AddSync(std::move(sync)), 0);
     }
 
@@ -155,139 +155,33 @@ protected:
                 RunStop::CancelDuringCopy, RunStop::DeleteDeclined, RunStop::Killed};
     }
 
-    int Run(std::optional<RunStop> stop, int point) override {
-        m_hadActions = false;
-        m_performing = false;
-        Sync().SetKeptAnswers({kAnswerYesToAll, kAnswerYesToAll, kAnswerYesToAll});
-        Sync().SetStopOnError(0);
-        if (!stop)
-            return RunSet(CancelCallback());
-        int result = 0;
-        switch (*stop) {
-        case RunStop::FullTarget: {
-            const std::string filler = PodRoot() + "/" + kFillerName;
-            MountedTmpfs::FillUpTo(filler, 0);
-            result = RunSet(CancelCallback());
-            fs::remove(filler);
-            break;
-        }
-        case RunStop::ReadOnlyTarget:
-            volume->RemountReadOnly();
-            result = RunSet(CancelCallback());
-            volume->RemountWritable();
-            break;
-        case RunStop::QuitAfterError:
-            Sync().SetStopOnError(1);
-            m_loseASource = true;
-            result = RunSet(CancelCallback());
-            m_loseASource = false;
-            PutBackTheLostSource();
-            break;
-        case RunStop::CancelDuringCopy: {
-            int asked = 0;
-            result = RunSet([&] { return m_performing && ++asked >= point; });
-            break;
-        }
-        case RunStop::DeleteDeclined:
-            Sync().SetKeptAnswers({kAnswerYesToAll, kAnswerYesToAll, kAnswerAsk});
-            result = RunSet(CancelCallback());
-            break;
-        case RunStop::Killed:
-            result = RunKilled(point);
-            break;
-        }
-        return result;
-    }
-
-    bool LastRunHadActions() const override {
-        return m_hadActions;
-    }
-
-    void Restart() override {
-        EXPECT_EQ(m_set->Save(SetFile()), 0);
-        StartAnew();
-    }
-
-    std::string TakeLog() override {
-        const std::string log = progress.PendingLog().ToUtf8();
-        const std::string taken = log.substr(std::min(m_logTaken, log.size()));
-        m_logTaken = log.size();
-        return taken;
-    }
-
 private:
-    ASyncLib& Sync() const {
-        return static_cast<ASyncLib&>(*m_set->GetSync(0));
-    }
-    AString SetFile() const {
-        return AString(dir.File("library.sync").c_str());
-    }
+    SyncSet& Set() override { return *m_set; }
+    int SaveSet() override { return m_set->Save(SetFile()); }
 
     // The music application and the set as the program's next start finds them.
-    void StartAnew() {
+    void StartAnew() override {
         m_set.reset();
         TunesLibraryFixture::Restart();
         m_set = std::make_unique<SyncSet>(&progress);
-        m_set->SetPresenter(&m_presenter);
+        m_set->SetPresenter(&Presenter());
         EXPECT_EQ(m_set->Load(SetFile()), 0);
     }
 
-    int RunSet(const CancelCallback& cancel) {
-        const int result = m_set->Run(cancel);
-        EXPECT_EQ(m_set->Save(SetFile()), 0);
-        return result;
-    }
-
-    int RunKilled(int point) {
-        EXPECT_EQ(m_set->Save(SetFile()), 0);
-        const ChildEnd end = RunInChild(
-            [&] { return RunSet(KillingCancel([this] { return m_performing; }, point)); }, kChildLimit);
-        EXPECT_FALSE(end.timedOut) << "the killed run's child did not end";
-        StartAnew();
-        return end.Killed() ? kRunKilled : (end.Succeeded() ? 0 : -1);
-    }
-
-    // The file of the first copy disappears while the list is shown: the copy fails.
-    void LoseASource(ASync& sync) {
-        for (int i = 0; i < sync.GetActionCount(); ++i) {
-            const SyncAction& action = *sync.GetAction(i);
-            if (action.code != kActionCopy)
-                continue;
-            const bool inLibrary =
-                action.pathA.GetCString().starts_with(sync.GetDirectory1().GetRootPath().GetCString());
-            ADir& list = inLibrary ? sync.GetDirectory1() : sync.GetDirectory2();
-            AString file;
-            if (list.GetFullPath(action.pathA, file, 0) != 0)
-                continue;
-            m_lost = file.ToUtf8();
-            fs::rename(m_lost, m_lost + ".away");
-            m_user.QueueAnswers({kButtonYes});
-            return;
+    std::function<void()> Obstruct(RunStop stop, int) override {
+        if (stop == RunStop::ReadOnlyTarget) {
+            volume->RemountReadOnly();
+            return [this] { volume->RemountWritable(); };
         }
+        const std::string filler = PodRoot() + "/" + kFillerName;
+        MountedTmpfs::FillUpTo(filler, 0);
+        return [filler] { fs::remove(filler); };
     }
 
-    void PutBackTheLostSource() {
-        if (m_lost.empty())
-            return;
-        fs::rename(m_lost + ".away", m_lost);
-        m_lost.clear();
-    }
+    AString SetFile() const { return AString(dir.File("library.sync").c_str()); }
 
     LibrarySide m_library{*this};
     PodSide m_pod{*this};
-    size_t m_logTaken = 0;
-    bool m_hadActions = false;
-    bool m_performing = false;
-    bool m_loseASource = false;
-    std::string m_lost;
-    RecordingUserInterface& m_user = user;
-    HeadlessActionPresenter m_presenter{[this](ASync& sync, const SyncActionTexts&) {
-        m_hadActions = true;
-        m_performing = true;
-        if (m_loseASource)
-            LoseASource(sync);
-        return true;
-    }};
     std::unique_ptr<SyncSet> m_set = std::make_unique<SyncSet>(&progress);
 };
 

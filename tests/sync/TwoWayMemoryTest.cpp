@@ -5,6 +5,7 @@
 #include "sync/TwoWayMemory.h"
 
 #include "foundation/AMemFile.h"
+#include "foundation/ErrorCodes.h"
 #include "library/entries/EntryText.h"
 #include "library/songlists/ADirPodDB.h"
 #include "library/songlists/ADirSongDir.h"
@@ -142,7 +143,7 @@ TEST_P(MemoryOfEveryKind, TakesBackWhatItHoldsAndKeepsWhatTheReadFound) {
     memory.KeepAsRemembered(PathOf(*snapshot, "Berry"));
     Remove("Berry");
     Add("Cherry");
-    ASSERT_EQ(memory.Renew(*snapshot, [&] { return snapshot->Open(&root, 0, CancelCallback()); }), 0);
+    ASSERT_EQ(memory.Renew(*snapshot, *snapshot, [&] { return snapshot->Open(&root, 0, CancelCallback()); }), 0);
     const std::set<std::string> expected{"Apple", "Berry", "Cherry"};
     EXPECT_EQ(Titles(*snapshot), expected);
 
@@ -152,6 +153,33 @@ TEST_P(MemoryOfEveryKind, TakesBackWhatItHoldsAndKeepsWhatTheReadFound) {
     std::unique_ptr<ADir> loaded = NewList();
     ASSERT_EQ(loaded->Load(reader, 0), 0);
     EXPECT_EQ(Titles(*loaded), expected);
+}
+
+// The run copied Cherry from this side and deleted Berry here; then the side could not be read again.
+TEST_P(MemoryOfEveryKind, ASideThatCannotBeReadAgainTakesInWhatTheRunCarriedOut) {
+    fs::create_directories(dir.File("side"));
+    Add("Apple");
+    Add("Berry");
+    const AString root = Root();
+    AMemFile record;
+    {
+        std::unique_ptr<ADir> before = NewList();
+        ASSERT_EQ(before->Open(&root, 0, CancelCallback()), 0);
+        ASSERT_EQ(before->Save(record, 0), 0);
+    }
+    Add("Cherry");
+    std::unique_ptr<ADir> side = NewList();
+    ASSERT_EQ(side->Open(&root, 0, CancelCallback()), 0);
+    AMemFile reader(record.GetBuffer(), record.GetSize());
+    std::unique_ptr<ADir> snapshot = NewList();
+    ASSERT_EQ(snapshot->Load(reader, 0), 0);
+
+    TwoWayMemory memory([](const AString& a, const AString& b) { return CompareEntryKeys(a, b); });
+    const AString cherry = PathOf(*side, "Cherry");
+    memory.Arrived(*side, cherry, *side, cherry);
+    memory.Removed(*side, PathOf(*side, "Berry"));
+    EXPECT_EQ(memory.Renew(*snapshot, *side, [] { return kErrorIO; }), kErrorIO);
+    EXPECT_EQ(Titles(*snapshot), (std::set<std::string>{"Apple", "Cherry"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, MemoryOfEveryKind,
