@@ -14,6 +14,7 @@
 #include "library/songlists/ADirSong.h"
 #include "sync/HeadlessActionPresenter.h"
 #include "sync/HeadlessSyncHost.h"
+#include "sync/PerformingOrder.h"
 #include "sync/SignedPodRefusal.h"
 #include "sync/SongKey.h"
 #include "sync/SyncActionPresenter.h"
@@ -624,6 +625,8 @@ ASync::RunEnd ASync::ConcludeRun(int performResult, const ActionTally& tally, in
         parts.emplace_back("Sync terminated by user cancel.");
     if (tally.NotDone() > 0)
         parts.push_back(tally.Summary());
+    if (!tally.missingRoom.empty())
+        parts.push_back(tally.RoomSummary());
     if (finalResult != 0)
         parts.push_back(ErrorLine(finalResult));
     AString closing(parts.empty() ? completed : "");
@@ -1289,10 +1292,13 @@ int ASync::PerformActions(const CancelCallback& cancel) {
     if (m_readOnlySides == &m_ownReadOnlySides)
         m_ownReadOnlySides.Reset();
     m_carriedOut.assign(m_actions.size(), false);
+    m_fullSides.Reset();
     int first = 0;
     int latest = 0;
     int done = 0;
-    for (size_t i = 0; i < m_actions.size(); ++i) {
+    const std::vector<size_t> order = PerformingOrder::Of(m_actions);
+    for (size_t at = 0; at < order.size(); ++at) {
+        const size_t i = order[at];
         SyncAction& action = *m_actions[i];
         if (!action.enabled)
             continue;
@@ -1303,26 +1309,30 @@ int ASync::PerformActions(const CancelCallback& cancel) {
                 first = kErrorVolumeReadOnly;
             continue;
         }
+        if (!MayFit(action)) {
+            m_tally.notTried += NameUntriedActions(i, i + 1).notTried;
+            continue;
+        }
         const AString step =
             AString("Action ") + AString::FromInt(done) + " of " + AString::FromInt(enabledCount);
         bool declined = false;
-        latest = PerformAction(action, step, double(i) / enabledCount, 1.0 / enabledCount, cancel, declined);
+        latest = PerformAction(action, step, double(done - 1) / enabledCount, 1.0 / enabledCount, cancel,
+                               declined);
         m_carriedOut[i] = latest == 0 && !declined;
         if (declined)
             ++m_tally.declined;
         if (latest != 0 && latest != kUserCancel)
             ++m_tally.failed;
-        // A full volume takes every following copy with it.
-        if (latest == kErrorNoSpace) {
-            first = latest;
-            m_tally.notTried += NameUntriedActions(i + 1).notTried;
-            break;
-        }
         if (first == 0)
             first = latest;
-        if (latest != 0 && m_options.stopOnError) {
+        // A full side takes no copy that cannot fit; the rest of the run goes on without asking.
+        if (latest == kErrorNoSpace && NeedsRoom(action)) {
+            m_fullSides.NoteNoRoom(*ChangedList(action), CopySize(action));
+            latest = 0;
+        } else if (latest != 0 && m_options.stopOnError) {
             if (AProgress::AskYesNo(AString("Error occured! Quit operation?")) == AProgress::kAnswerYes) {
-                m_tally.notTried += NameUntriedActions(i + 1).notTried;
+                for (size_t rest = at + 1; rest < order.size(); ++rest)
+                    m_tally.notTried += NameUntriedActions(order[rest], order[rest] + 1).notTried;
                 break;
             }
         } else {
@@ -1336,9 +1346,31 @@ int ASync::PerformActions(const CancelCallback& cancel) {
     for (size_t i = 0; i < m_actions.size(); ++i)
         if (!m_carriedOut[i])
             RememberUndone(*m_actions[i]);
+    m_tally.missingRoom = m_fullSides.Missing();
+    if (!m_tally.missingRoom.empty())
+        m_progress->Log(m_tally.RoomSummary() + "\r\n");
     const AString closing = ActionsClosing(first, latest);
     m_progress->PopRange(&closing);
     return first;
+}
+
+// A copy or replace of a file takes room on its target; an update of play data does not.
+bool ASync::NeedsRoom(const SyncAction& action) const {
+    return (action.code == kActionCopy || (action.code == kActionReplace && !action.fieldsOnly)) &&
+           ChangedList(action) != nullptr;
+}
+
+// The size of the source as its list knows it, else as the file says; 0 when neither can tell.
+uint64_t ASync::CopySize(const SyncAction& action) const {
+    FileInfo info;
+    if (GetListedInfo(action.pathA, info) && info.exists)
+        return info.size;
+    const AString file = ResolveFile(action.pathA);
+    return file.IsEmpty() || IsRemotePath(file) ? 0 : GetFileSize64(file);
+}
+
+bool ASync::MayFit(const SyncAction& action) {
+    return !NeedsRoom(action) || m_fullSides.MayFit(*ChangedList(action), CopySize(action));
 }
 
 // The closing line names the run's first failure, not the last action's result.

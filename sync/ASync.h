@@ -14,6 +14,7 @@
 #include "foundation/AString.h"
 #include "foundation/CancelCallback.h"
 #include "sync/ActionTally.h"
+#include "sync/FullSides.h"
 #include "sync/ReadOnlySides.h"
 #include "sync/SyncAction.h"
 #include "sync/SyncEntryWalk.h"
@@ -355,6 +356,10 @@ private:
     AString ActionsClosing(int first, int latest) const;
     void RememberUndone(const SyncAction& action);
     void LeaveUnsavedUndone(ADir& list);
+    bool NeedsRoom(const SyncAction& action) const;
+    uint64_t CopySize(const SyncAction& action) const;
+    // Whether a copy may still fit onto its side, which a failed copy may have found full.
+    bool MayFit(const SyncAction& action);
     int PerformCopyOrReplace(SyncAction& action, const AString& step, double share,
                              const CancelCallback& cancel);
     int PerformFieldsUpdate(const SyncAction& action);
@@ -387,6 +392,7 @@ private:
     std::vector<bool> m_carriedOut;
     // What the last run left undone, held back from the snapshots it renews.
     TwoWayMemory m_memory{[this](const AString& a, const AString& b) { return CompareEntryNames(a, b); }};
+    FullSides m_fullSides;
     ReadOnlySides m_ownReadOnlySides;
     ReadOnlySides* m_readOnlySides = &m_ownReadOnlySides;
     // Both sides are song lists: entries pair by the text before their id tail.
