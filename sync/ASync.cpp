@@ -1293,6 +1293,7 @@ int ASync::PerformActions(const CancelCallback& cancel) {
         m_ownReadOnlySides.Reset();
     m_carriedOut.assign(m_actions.size(), false);
     m_fullSides.Reset();
+    m_removedFilesNotice.Reset();
     int first = 0;
     int latest = 0;
     int done = 0;
@@ -1607,6 +1608,8 @@ int ASync::DeleteFile(const AString& path, bool* deleted) {
 int ASync::DeleteAsAnswered(const AString& path, bool& declined) {
     bool deleted = false;
     const int result = DeleteFile(path, &deleted);
+    if (ADir* list = OwningList(path); list && deleted)
+        m_removedFilesNotice.Tell(*list, path, *m_progress);
     declined = result == 0 && !deleted;
     if (declined) {
         const AString line =

@@ -16,6 +16,7 @@
 #include "sync/ActionTally.h"
 #include "sync/FullSides.h"
 #include "sync/ReadOnlySides.h"
+#include "sync/RemovedFilesNotice.h"
 #include "sync/SyncAction.h"
 #include "sync/SyncEntryWalk.h"
 #include "sync/SyncOptions.h"
@@ -393,6 +394,7 @@ private:
     // What the last run left undone, held back from the snapshots it renews.
     TwoWayMemory m_memory{[this](const AString& a, const AString& b) { return CompareEntryNames(a, b); }};
     FullSides m_fullSides;
+    RemovedFilesNotice m_removedFilesNotice;
     ReadOnlySides m_ownReadOnlySides;
     ReadOnlySides* m_readOnlySides = &m_ownReadOnlySides;
     // Both sides are song lists: entries pair by the text before their id tail.
