@@ -12,6 +12,7 @@
 #include "foundation/RemoteFileCache.h"
 #include "library/entries/EntryText.h"
 #include "library/songlists/ADirSong.h"
+#include "library/songlists/RemovedFilesRoom.h"
 #include "sync/HeadlessActionPresenter.h"
 #include "sync/HeadlessSyncHost.h"
 #include "sync/PerformingOrder.h"
@@ -1316,6 +1317,7 @@ int ASync::PerformActions(const CancelCallback& cancel) {
         }
         const AString step =
             AString("Action ") + AString::FromInt(done) + " of " + AString::FromInt(enabledCount);
+        MakeRoomFor(action);
         bool declined = false;
         latest = PerformAction(action, step, double(done - 1) / enabledCount, 1.0 / enabledCount, cancel,
                                declined);
@@ -1326,8 +1328,9 @@ int ASync::PerformActions(const CancelCallback& cancel) {
             ++m_tally.failed;
         if (first == 0)
             first = latest;
-        // A full side takes no copy that cannot fit; the rest of the run goes on without asking.
-        if (latest == kErrorNoSpace && NeedsRoom(action)) {
+        // A full side (another computer's tells of its library file) takes no copy that cannot fit; the
+        // rest of the run goes on without asking.
+        if ((latest == kErrorNoSpace || latest == kErrorLibraryNoSpace) && NeedsRoom(action)) {
             m_fullSides.NoteNoRoom(*ChangedList(action), CopySize(action));
             latest = 0;
         } else if (latest != 0 && m_options.stopOnError) {
@@ -1368,6 +1371,17 @@ uint64_t ASync::CopySize(const SyncAction& action) const {
         return info.size;
     const AString file = ResolveFile(action.pathA);
     return file.IsEmpty() || IsRemotePath(file) ? 0 : GetFileSize64(file);
+}
+
+// A side whose "Removed Files" lies on its own volume lets the oldest of them go for a copy's room.
+// Another computer's are the server's to keep.
+void ASync::MakeRoomFor(const SyncAction& action) {
+    if (!NeedsRoom(action))
+        return;
+    ADir& side = *ChangedList(action);
+    if (!side.GetKeepRemovedFiles() || side.GetType() == ADir::kTypeTunesRemote || IsRemotePath(action.pathB))
+        return;
+    RemovedFilesRoom::MakeRoom(side.RemovedFilesPlace(), side.GetRootPath(), CopySize(action), *m_progress);
 }
 
 bool ASync::MayFit(const SyncAction& action) {

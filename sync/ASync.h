@@ -361,6 +361,7 @@ private:
     uint64_t CopySize(const SyncAction& action) const;
     // Whether a copy may still fit onto its side, which a failed copy may have found full.
     bool MayFit(const SyncAction& action);
+    void MakeRoomFor(const SyncAction& action);
     int PerformCopyOrReplace(SyncAction& action, const AString& step, double share,
                              const CancelCallback& cancel);
     int PerformFieldsUpdate(const SyncAction& action);
