@@ -1378,14 +1378,15 @@ uint64_t ASync::CopySize(const SyncAction& action) const {
 void ASync::MakeRoomFor(const SyncAction& action) {
     if (!NeedsRoom(action))
         return;
-    ADir& side = *ChangedList(action);
+    const ADir& side = *ChangedList(action);
     if (!side.GetKeepRemovedFiles() || side.GetType() == ADir::kTypeTunesRemote || IsRemotePath(action.pathB))
         return;
-    RemovedFilesRoom::MakeRoom(side.RemovedFilesPlace(), side.GetRootPath(), CopySize(action), *m_progress);
+    RemovedFilesRoom::MakeRoom(side, CopySize(action), *m_progress);
 }
 
 bool ASync::MayFit(const SyncAction& action) {
-    return !NeedsRoom(action) || m_fullSides.MayFit(*ChangedList(action), CopySize(action));
+    return !m_fullSides.AnyFull() || !NeedsRoom(action) ||
+           m_fullSides.MayFit(*ChangedList(action), CopySize(action));
 }
 
 // The closing line names the run's first failure, not the last action's result.

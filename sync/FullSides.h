@@ -15,6 +15,7 @@ class ADir;
 class FullSides {
 public:
     void Reset() { m_sides.clear(); }
+    bool AnyFull() const { return !m_sides.empty(); }
     // A copy of `size` bytes onto `side` failed for lack of room.
     void NoteNoRoom(ADir& side, uint64_t size);
     // Whether a copy of `size` bytes onto `side` may still fit; one that cannot is counted as missing.

@@ -2,6 +2,7 @@
 
 #include "foundation/AProgress.h"
 #include "foundation/FileOps.h"
+#include "library/songlists/ADir.h"
 #include "platform/files/NativeFiles.h"
 
 #include <algorithm>
@@ -42,15 +43,18 @@ uint64_t DeviceOf(std::string path) {
 
 } // namespace
 
-bool RemovedFilesRoom::MakeRoom(const AString& removedFiles, const AString& target, uint64_t bytes,
-                                AProgress& progress) {
+// The room is asked first: the place of "Removed Files" is looked for only when a copy lacks it.
+bool RemovedFilesRoom::MakeRoom(const ADir& list, uint64_t bytes, AProgress& progress) {
+    const AString& target = list.GetRootPath();
     uint64_t free = 0;
     if (GetFreeSpace(target, free) != 0)
         return false;
     const uint64_t needed = bytes + kMargin;
     if (free >= needed)
         return true;
-    const std::string folder = removedFiles.ToSystem8Bit();
+    if (!list.GetKeepRemovedFiles())
+        return false;
+    const std::string folder = list.RemovedFilesPlace().ToSystem8Bit();
     const nativefiles::PathStatus status = nativefiles::GetStatus(folder);
     if (!status.exists || !status.isDirectory || status.device != DeviceOf(target.ToSystem8Bit()))
         return false;
