@@ -1,7 +1,8 @@
 #pragma once
 // The order in which a run carries out its actions. The action list keeps the order the user saw; a
-// run deletes files first, so that what it removes from a side frees the room its copies and replaces
-// onto that side need. Everything else keeps its list order (folder deletions stay last).
+// run carries out a side's file deletions before the first copy or replace onto that side, so that
+// what it removes frees the room those copies need. Everything else keeps its list order (folder
+// deletions stay last).
 
 #include "sync/SyncAction.h"
 
