@@ -60,6 +60,12 @@ bool RemovedFilesRoom::MakeRoom(const ADir& list, uint64_t bytes, AProgress& pro
         return false;
     std::vector<RemovedFile> files;
     CollectFiles(folder, files);
+    // A copy that would not fit even then takes nothing: no removed file goes for nothing.
+    uint64_t removable = 0;
+    for (const RemovedFile& file : files)
+        removable += file.size;
+    if (free + removable < needed)
+        return false;
     std::sort(files.begin(), files.end(), [](const RemovedFile& a, const RemovedFile& b) {
         return std::tie(a.modified, a.path) < std::tie(b.modified, b.path);
     });

@@ -12,7 +12,7 @@ class AProgress;
 class RemovedFilesRoom {
 public:
     // Room a copy keeps beyond its own bytes: its temporary's folder entry and the volume's blocks.
-    static constexpr uint64_t kMargin = 64 * 1024;
+    static constexpr uint64_t kMargin = 16 * 1024;
 
     // Makes `bytes` (and the margin) free on the volume of the list's root from the files of its
     // "Removed Files", when that folder lies on the same volume. True when the room is there.

@@ -98,6 +98,22 @@ TEST_F(FolderRemovedFilesRoom, TheOldestRemovedFilesGiveWayOnlyAsFarAsACopyNeeds
             << Log();
 }
 
+// A copy that would not fit even with every removed file gone leaves them all where they are.
+TEST_F(FolderRemovedFilesRoom, NoRemovedFileGoesForACopyThatCannotFitAnyway) {
+    PutRemovedFiles(2);
+    TestSongTags tags = SongTags("Rock", "Band", "Album", "Large", "1");
+    tags.audioFrames = kAudioFrames * 3;
+    WriteSongFile(dir.File("songs/Band/Album/Large.mp3"), MakeMp3(tags));
+    ASSERT_TRUE(MountedTmpfs::FillUpTo(dir.File("volume/filler"), 50 * 1024));
+
+    EXPECT_NE(Sync(0), 0) << Log();
+
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(fs::exists(RemovedFile(i))) << i << "\n" << Log();
+    EXPECT_NE(Log().find(" MB more room was needed on " + dir.File("volume/music/") + " for 1 song."), std::string::npos)
+        << Log();
+}
+
 // The song the run removes goes to "Removed Files" on the same volume, and gives way at once to the
 // song that replaces it.
 TEST_F(FolderRemovedFilesRoom, ASongRemovedByTheRunMakesRoomForTheOneItBrings) {
