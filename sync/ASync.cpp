@@ -12,8 +12,10 @@
 #include "foundation/RemoteFileCache.h"
 #include "library/entries/EntryText.h"
 #include "library/songlists/ADirSong.h"
+#include "library/songlists/RemovedFilesRoom.h"
 #include "sync/HeadlessActionPresenter.h"
 #include "sync/HeadlessSyncHost.h"
+#include "sync/PerformingOrder.h"
 #include "sync/SignedPodRefusal.h"
 #include "sync/SongKey.h"
 #include "sync/SyncActionPresenter.h"
@@ -637,6 +639,8 @@ ASync::RunEnd ASync::ConcludeRun(int performResult, const ActionTally& tally, in
         parts.emplace_back("Sync terminated by user cancel.");
     if (tally.NotDone() > 0)
         parts.push_back(tally.Summary());
+    if (!tally.missingRoom.empty())
+        parts.push_back(tally.RoomSummary());
     if (finalResult != 0)
         parts.push_back(ErrorLine(finalResult));
     AString closing(parts.empty() ? completed : "");
@@ -1329,10 +1333,14 @@ int ASync::PerformActions(const CancelCallback& cancel) {
     if (m_readOnlySides == &m_ownReadOnlySides)
         m_ownReadOnlySides.Reset();
     m_carriedOut.assign(m_actions.size(), false);
+    m_fullSides.Reset();
+    m_removedFilesNotice.Reset();
     int first = 0;
     int latest = 0;
     int done = 0;
-    for (size_t i = 0; i < m_actions.size(); ++i) {
+    const std::vector<size_t> order = PerformingOrder::Of(m_actions);
+    for (size_t at = 0; at < order.size(); ++at) {
+        const size_t i = order[at];
         SyncAction& action = *m_actions[i];
         if (!action.enabled)
             continue;
@@ -1343,26 +1351,32 @@ int ASync::PerformActions(const CancelCallback& cancel) {
                 first = kErrorVolumeReadOnly;
             continue;
         }
+        if (!MayFit(action)) {
+            m_tally.notTried += NameUntriedActions(i, i + 1).notTried;
+            continue;
+        }
         const AString step =
             AString("Action ") + AString::FromInt(done) + " of " + AString::FromInt(enabledCount);
+        MakeRoomFor(action);
         bool declined = false;
-        latest = PerformAction(action, step, double(i) / enabledCount, 1.0 / enabledCount, cancel, declined);
+        latest = PerformAction(action, step, double(done - 1) / enabledCount, 1.0 / enabledCount, cancel,
+                               declined);
         m_carriedOut[i] = latest == 0 && !declined;
         if (declined)
             ++m_tally.declined;
         if (latest != 0 && latest != kUserCancel)
             ++m_tally.failed;
-        // A full volume takes every following copy with it.
-        if (latest == kErrorNoSpace) {
-            first = latest;
-            m_tally.notTried += NameUntriedActions(i + 1).notTried;
-            break;
-        }
         if (first == 0)
             first = latest;
-        if (latest != 0 && m_options.stopOnError) {
+        // A full side (another computer's tells of its library file) takes no copy that cannot fit; the
+        // rest of the run goes on without asking.
+        if ((latest == kErrorNoSpace || latest == kErrorLibraryNoSpace) && NeedsRoom(action)) {
+            m_fullSides.NoteNoRoom(*ChangedList(action), CopySize(action));
+            latest = 0;
+        } else if (latest != 0 && m_options.stopOnError) {
             if (AProgress::AskYesNo(AString("Error occured! Quit operation?")) == AProgress::kAnswerYes) {
-                m_tally.notTried += NameUntriedActions(i + 1).notTried;
+                for (size_t rest = at + 1; rest < order.size(); ++rest)
+                    m_tally.notTried += NameUntriedActions(order[rest], order[rest] + 1).notTried;
                 break;
             }
         } else {
@@ -1376,9 +1390,43 @@ int ASync::PerformActions(const CancelCallback& cancel) {
     for (size_t i = 0; i < m_actions.size(); ++i)
         if (!m_carriedOut[i])
             RememberUndone(*m_actions[i]);
+    m_tally.missingRoom = m_fullSides.Missing();
+    if (!m_tally.missingRoom.empty())
+        m_progress->Log(m_tally.RoomSummary() + "\r\n");
     const AString closing = ActionsClosing(first, latest);
     m_progress->PopRange(&closing);
     return first;
+}
+
+// A copy or replace of a file takes room on its target; an update of play data does not.
+bool ASync::NeedsRoom(const SyncAction& action) const {
+    return (action.code == kActionCopy || (action.code == kActionReplace && !action.fieldsOnly)) &&
+           ChangedList(action) != nullptr;
+}
+
+// The size of the source as its list knows it, else as the file says; 0 when neither can tell.
+uint64_t ASync::CopySize(const SyncAction& action) const {
+    FileInfo info;
+    if (GetListedInfo(action.pathA, info) && info.exists)
+        return info.size;
+    const AString file = ResolveFile(action.pathA);
+    return file.IsEmpty() || IsRemotePath(file) ? 0 : GetFileSize64(file);
+}
+
+// A side whose "Removed Files" lies on its own volume lets the oldest of them go for a copy's room.
+// Another computer's are the server's to keep.
+void ASync::MakeRoomFor(const SyncAction& action) {
+    if (!NeedsRoom(action))
+        return;
+    const ADir& side = *ChangedList(action);
+    if (!side.GetKeepRemovedFiles() || side.GetType() == ADir::kTypeTunesRemote || IsRemotePath(action.pathB))
+        return;
+    RemovedFilesRoom::MakeRoom(side, CopySize(action), *m_progress);
+}
+
+bool ASync::MayFit(const SyncAction& action) {
+    return !m_fullSides.AnyFull() || !NeedsRoom(action) ||
+           m_fullSides.MayFit(*ChangedList(action), CopySize(action));
 }
 
 // The closing line names the run's first failure, not the last action's result.
@@ -1615,6 +1663,8 @@ int ASync::DeleteFile(const AString& path, bool* deleted) {
 int ASync::DeleteAsAnswered(const AString& path, bool& declined) {
     bool deleted = false;
     const int result = DeleteFile(path, &deleted);
+    if (ADir* list = OwningList(path); list && deleted)
+        m_removedFilesNotice.Tell(*list, path, *m_progress);
     declined = result == 0 && !deleted;
     if (declined) {
         const AString line =

@@ -14,7 +14,9 @@
 #include "foundation/AString.h"
 #include "foundation/CancelCallback.h"
 #include "sync/ActionTally.h"
+#include "sync/FullSides.h"
 #include "sync/ReadOnlySides.h"
+#include "sync/RemovedFilesNotice.h"
 #include "sync/SyncAction.h"
 #include "sync/SyncEntryWalk.h"
 #include "sync/SyncOptions.h"
@@ -358,6 +360,11 @@ private:
     void RememberUndone(const SyncAction& action);
     void RememberCarriedOut();
     void LeaveUnsavedUndone(ADir& list);
+    bool NeedsRoom(const SyncAction& action) const;
+    uint64_t CopySize(const SyncAction& action) const;
+    // Whether a copy may still fit onto its side, which a failed copy may have found full.
+    bool MayFit(const SyncAction& action);
+    void MakeRoomFor(const SyncAction& action);
     int PerformCopyOrReplace(SyncAction& action, const AString& step, double share,
                              const CancelCallback& cancel);
     int PerformFieldsUpdate(const SyncAction& action);
@@ -390,6 +397,8 @@ private:
     std::vector<bool> m_carriedOut;
     // What the last run left undone, held back from the snapshots it renews.
     TwoWayMemory m_memory{[this](const AString& a, const AString& b) { return CompareEntryNames(a, b); }};
+    FullSides m_fullSides;
+    RemovedFilesNotice m_removedFilesNotice;
     ReadOnlySides m_ownReadOnlySides;
     ReadOnlySides* m_readOnlySides = &m_ownReadOnlySides;
     // Both sides are song lists: entries pair by the text before their id tail.

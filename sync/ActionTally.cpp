@@ -1,10 +1,34 @@
 #include "sync/ActionTally.h"
 
+#include <algorithm>
+
+namespace {
+
+constexpr uint64_t kMegabyte = 1024 * 1024;
+
+// Tenths of a megabyte, rounded up: room that is missing is never told as less than it is.
+AString Megabytes(uint64_t bytes) {
+    const uint64_t tenths = (bytes * 10 + kMegabyte - 1) / kMegabyte;
+    return AString::FromInt(static_cast<int>(tenths / 10)) + "." + AString::FromInt(static_cast<int>(tenths % 10));
+}
+
+} // namespace
+
 ActionTally& ActionTally::operator+=(const ActionTally& other) {
     failed += other.failed;
     total += other.total;
     notTried += other.notTried;
     declined += other.declined;
+    for (const MissingRoom& room : other.missingRoom) {
+        const auto same = std::find_if(missingRoom.begin(), missingRoom.end(),
+                                       [&room](const MissingRoom& known) { return known.side == room.side; });
+        if (same == missingRoom.end()) {
+            missingRoom.push_back(room);
+        } else {
+            same->bytes += room.bytes;
+            same->songs += room.songs;
+        }
+    }
     return *this;
 }
 
@@ -22,4 +46,15 @@ AString ActionTally::Summary() const {
         parts += (parts.IsEmpty() ? AString() : AString(", ")) + AString::FromInt(declined) +
                  " kept at the user's word";
     return ofTotal + actions + "not done: " + parts + ".";
+}
+
+AString ActionTally::RoomSummary() const {
+    AString summary;
+    for (const MissingRoom& room : missingRoom) {
+        if (!summary.IsEmpty())
+            summary += " ";
+        summary += Megabytes(room.bytes) + " MB more room was needed on " + room.side + " for " +
+                   AString::FromInt(room.songs) + (room.songs == 1 ? " song." : " songs.");
+    }
+    return summary;
 }

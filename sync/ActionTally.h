@@ -6,11 +6,22 @@
 
 #include "foundation/AString.h"
 
+#include <cstdint>
+#include <vector>
+
 struct ActionTally {
+    // The songs that did not fit onto a side, and the room they would have needed there.
+    struct MissingRoom {
+        AString side;
+        uint64_t bytes = 0;
+        int songs = 0;
+    };
+
     int failed = 0;
     int total = 0;
     int notTried = 0;
     int declined = 0;
+    std::vector<MissingRoom> missingRoom;
 
     ActionTally& operator+=(const ActionTally& other);
     int NotDone() const { return failed + notTried + declined; }
@@ -19,4 +30,7 @@ struct ActionTally {
     // "2 of 4 actions failed.", "42 of 107 actions not done: 1 failed, 41 not tried."; empty when every
     // action was done. Deletes the user declined are told as "1 kept at the user's word".
     AString Summary() const;
+    // "0.5 MB more room was needed on iPod: Pod for 3 songs.", one sentence per full side; empty when
+    // every copy found room.
+    AString RoomSummary() const;
 };

@@ -50,6 +50,11 @@ SettingsDeletes::SettingsDeletes()
         layout->addWidget(controls.check);
         layout->addWidget(controls.combo);
         layout->addWidget(controls.change, 0, Qt::AlignRight);
+        if (side == kIPodSide) {
+            controls.place = new QLabel(this);
+            controls.place->setWordWrap(true);
+            layout->addWidget(controls.place);
+        }
         connect(controls.check, &QCheckBox::clicked, this, [this, side] { EnableSide(side); });
         connect(controls.change, &QPushButton::clicked, this, [this, side] { ChangeFolder(side); });
     }
@@ -83,6 +88,8 @@ void SettingsDeletes::ShowSide(Side side) {
         PutInCombo(side, values.folder);
     if (m_controls[side].combo->GetCount() > 0)
         m_controls[side].combo->SetCurSel(0);
+    if (QLabel* place = m_controls[side].place)
+        place->setText(values.place.isEmpty() ? QString() : QLatin1String(kPlacePrefix) + values.place);
     EnableSide(side);
 }
 
@@ -101,10 +108,12 @@ void SettingsDeletes::ChangeFolder(Side side) {
         PutInCombo(side, chosen);
 }
 
+// An iPod side without a folder of the user's own keeps its removed songs on the computer.
 bool SettingsDeletes::SideIsValid(Side side) const {
     if (!m_controls[side].check->isChecked())
         return true;
-    return IsExistingFolder(m_controls[side].combo->GetEditText());
+    const QString folder = m_controls[side].combo->GetEditText();
+    return (side == kIPodSide && folder.isEmpty()) || IsExistingFolder(folder);
 }
 
 bool SettingsDeletes::Validate(QString& message) {

@@ -1,7 +1,8 @@
 #pragma once
 // The settings page "File Deletes": for the library side and the iPod side, whether deleted songs are
 // moved into a folder instead, which folder, and the folders chosen before. The iPod side can be
-// changed only while a device is chosen in the main window.
+// changed only while a device is chosen in the main window; it also shows where its removed songs go,
+// which without a folder of the user's own is a folder on the computer named after the iPod.
 
 #include "widgets/APropertyPage.h"
 
@@ -13,6 +14,7 @@
 
 class MultiLineComboBox;
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 class SettingsDeletes : public APropertyPage {
@@ -25,7 +27,10 @@ public:
         uint32_t move = 0;
         QString folder;
         QStringList history;
+        // Where removed songs go as the list sees it (shown for the iPod side).
+        QString place;
     };
+    static constexpr const char* kPlacePrefix = "Removed songs go to: ";
 
     SettingsDeletes();
 
@@ -38,6 +43,7 @@ public:
     MultiLineComboBox& Combo(Side side) const { return *m_controls[side].combo; }
     QCheckBox& MoveCheck(Side side) const { return *m_controls[side].check; }
     QPushButton& ChangeButton(Side side) const { return *m_controls[side].change; }
+    const QLabel& PlaceLabel() const { return *m_controls[kIPodSide].place; }
     // The "Change..." button of a side: a chosen folder goes to the top of the combo.
     void ChangeFolder(Side side);
 
@@ -52,6 +58,7 @@ private:
         QCheckBox* check = nullptr;
         MultiLineComboBox* combo = nullptr;
         QPushButton* change = nullptr;
+        QLabel* place = nullptr;
     };
 
     void ShowSide(Side side);

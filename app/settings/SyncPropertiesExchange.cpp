@@ -200,6 +200,7 @@ void FillDeletes(SettingsDeletes& page, const AppSettings& settings, const ASync
     for (int side : {SettingsDeletes::kITunesSide, SettingsDeletes::kIPodSide}) {
         page.sides[side].move = lists[side]->GetKeepRemovedFiles();
         page.sides[side].folder = ToQString(lists[side]->GetRemovedFilesFolder());
+        page.sides[side].place = ToQString(lists[side]->RemovedFilesPlace());
     }
     page.sides[SettingsDeletes::kITunesSide].history = settings.iTunesHistory;
     page.sides[SettingsDeletes::kIPodSide].history = settings.iPodHistory;

@@ -294,6 +294,13 @@ AString ADir::RemovedFilesBase() const {
     return parent;
 }
 
+AString ADir::RemovedFilesPlace() const {
+    AString folder = RemovedFilesBase();
+    if (!folder.IsEmpty())
+        folder.AppendPath(kRemovedFilesName);
+    return folder;
+}
+
 int ADir::MoveToRemovedFiles(const AString& path) {
     AString folder = RemovedFilesBase();
     if (folder.IsEmpty())

@@ -75,6 +75,8 @@ public:
     uint32_t GetRecordFlag() const { return m_recordFlag; }
     uint32_t GetAskOnError() const { return m_askOnError; }
     uint32_t GetKeepRemovedFiles() const { return m_keepRemovedFiles; }
+    // Where a removed file goes while removed files are kept: "Removed Files" below its base.
+    AString RemovedFilesPlace() const;
     const AString& GetRemovedFilesFolder() const { return m_removedFilesFolder; }
     uint32_t GetCopyMode() const { return m_copyMode; }
     uint32_t GetLogTime() const { return m_logTime; }
@@ -159,7 +161,8 @@ protected:
     // The part of `path` below the root; the whole path when it does not lie there.
     AString BelowRoot(const AString& path) const;
     int MoveToRemovedFiles(const AString& path);
-    AString RemovedFilesBase() const;
+    // The folder below which "Removed Files" is made.
+    virtual AString RemovedFilesBase() const;
 
     // The type and name filters are this class's; the song filters are saved by the song lists.
     SongFilters m_filters;

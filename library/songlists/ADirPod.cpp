@@ -113,7 +113,12 @@ int ADirPod::FindPodVolume(const CancelCallback& callback) {
 
 void ADirPod::FixRemovedFilesFolder() {
     m_removedFilesFolder =
-        PodRemovedFilesFolder(m_removedFilesFolder, GetPod() ? GetPod()->GetDrive() : AString());
+        PodChosenRemovedFilesFolder(m_removedFilesFolder, GetPod() ? GetPod()->GetDrive() : AString());
+}
+
+AString ADirPod::RemovedFilesBase() const {
+    return PodRemovedFilesFolder(m_removedFilesFolder, GetPod() ? GetPod()->GetDrive() : AString(),
+                                 PodNameOfRoot());
 }
 
 void ADirPod::SetRootPath(const AString& path) {

@@ -68,6 +68,7 @@ public:
     int RefuseSignedDatabase();
 
 protected:
+    AString RemovedFilesBase() const override;
     std::unique_ptr<ITunes> NewClient() const override;
     // Connected and bound to the iPod of the root's name.
     int ConnectTemporaryClient(std::unique_ptr<ITunes>& client) const override;

@@ -6,6 +6,7 @@
 #include "foundation/CopyWithProgress.h"
 #include "foundation/VolumeWriteback.h"
 #include "foundation/ErrorCodes.h"
+#include "foundation/ErrorTexts.h"
 #include "foundation/FileInfo.h"
 #include "foundation/FileOps.h"
 #include "foundation/RecordIO.h"
@@ -94,6 +95,7 @@ void ADirPodDB::NewDatabase() {
     m_refusedHolders.clear();
     m_savePacing.Restart();
     m_trackFiles.reset();
+    m_unrecordedCleared = false;
     m_clearedFolders.clear();
     m_writeback.reset();
 }
@@ -132,9 +134,12 @@ void ADirPodDB::SetRootPath(const AString& path) {
     KeepNamesOnly();
 }
 
-// Removed files stay on the iPod unless they have a folder elsewhere that can be reached.
 void ADirPodDB::FixRemovedFilesFolder() {
-    m_removedFilesFolder = PodRemovedFilesFolder(m_removedFilesFolder, m_driveRoot);
+    m_removedFilesFolder = PodChosenRemovedFilesFolder(m_removedFilesFolder, m_driveRoot);
+}
+
+AString ADirPodDB::RemovedFilesBase() const {
+    return PodRemovedFilesFolder(m_removedFilesFolder, m_driveRoot, GetPodName());
 }
 
 void ADirPodDB::AddVideoTypes() {
@@ -446,6 +451,7 @@ int ADirPodDB::ReadDirectory(const CancelCallback& callback, uint32_t) {
         return listed;
     m_musicFolderCount = MusicFolderCountOf(listing);
     m_musicFilesUnread = true;
+    m_unrecordedCleared = false;
     FixRemovedFilesFolder();
     // Held before the read: what is read is what this run's changes are written over.
     m_clearedFolders.clear();
@@ -497,7 +503,42 @@ int ADirPodDB::CheckRoomForSong(const AString& songFile) {
         return refused;
     // The tracks this list added since its last save, and the song's own.
     const auto unsavedTracks = static_cast<uint64_t>(m_savePacing.SongsInBatch()) + 1;
+    const int room = PodDatabaseRoom::CheckRoomForSong(m_driveRoot, m_databaseFilesBytes, unsavedTracks, songFile);
+    if (room != kErrorNoSpace || m_unrecordedCleared)
+        return room;
+    ClearUnrecordedFiles();
     return PodDatabaseRoom::CheckRoomForSong(m_driveRoot, m_databaseFilesBytes, unsavedTracks, songFile);
+}
+
+void ADirPodDB::ClearUnrecordedFiles() {
+    m_unrecordedCleared = true;
+    std::vector<nativefiles::DirectoryEntry> folders;
+    if (ListFolder(m_rootPath, folders) != 0)
+        return;
+    for (const nativefiles::DirectoryEntry& folderEntry : folders) {
+        int number = 0;
+        if (!folderEntry.isDirectory || !MusicFolderNumber(folderEntry.name, number))
+            continue;
+        AString folder = m_rootPath;
+        folder.AppendPath(AString::FromSystem8Bit(folderEntry.name));
+        std::vector<nativefiles::DirectoryEntry> files;
+        if (ListFolder(folder, files) != 0)
+            continue;
+        for (const nativefiles::DirectoryEntry& fileEntry : files) {
+            AString file = folder;
+            file.AppendPath(AString::FromSystem8Bit(fileEntry.name));
+            if (fileEntry.isDirectory || IsTrackFile(file))
+                continue;
+            const AString done = m_keepRemovedFiles ? AString("moved to ") + RemovedFilesPlace() : AString("deleted");
+            AString line = AString("Song file that the iPod's database does not name, ") + done + ": " + file;
+            if (const int result = ADir::DeleteFile(file, 0, 0)) {
+                line += ": ";
+                line += result;
+                GetErrorText(line, result);
+            }
+            m_progress->Log(line + "\r\n");
+        }
+    }
 }
 
 int ADirPodDB::Disconnect() {
@@ -688,8 +729,10 @@ AString ADirPodDB::FreeTargetFile(const AString& folder, uint32_t seed, const AS
 // A name is taken by a file, and also by a track whose file is gone: deleting that track later must
 // not take the new song's file with it.
 bool ADirPodDB::IsNameTaken(const AString& file) {
-    if (PathExists(file))
-        return true;
+    return PathExists(file) || IsTrackFile(file);
+}
+
+bool ADirPodDB::IsTrackFile(const AString& file) {
     if (!m_trackFiles) {
         m_trackFiles.emplace();
         if (const ITunesDBTrackList* tracks = m_database->GetRoot().GetTrackList())

@@ -131,6 +131,7 @@ private:
     void NewDatabase();
     void SetDatabaseLayout();
     void FixRemovedFilesFolder();
+    AString RemovedFilesBase() const override;
     // From the listing of the music folder: the run of folders F00, F01, ... it holds; without F00 the
     // model's count.
     int MusicFolderCountOf(const std::vector<nativefiles::DirectoryEntry>& listing) const;
@@ -152,6 +153,11 @@ private:
     int PrepareMusicFolder(const PodSongInfo& song, AString& folder, uint32_t& seed);
     AString FreeTargetFile(const AString& folder, uint32_t seed, const AString& extension);
     bool IsNameTaken(const AString& file);
+    // Whether a track of the database names the file (one whose file is gone too).
+    bool IsTrackFile(const AString& file);
+    // The song files of the music folders that no track names, which a run killed between its copies
+    // and its next save left: they go where removed songs go, so that they take no room for ever.
+    void ClearUnrecordedFiles();
     int AddCopiedTrack(PodSongInfo& song, const AString& target);
     int AddTrackAt(PodSongInfo& song, const AString& file);
     // Saves the database when the copies since the last save make a batch (`bytes`: this copy's); a
@@ -187,6 +193,8 @@ private:
     int m_musicFolderCount = kUnknownModelMusicFolders;
     // The files the database's tracks name (upper case), gathered when the first copy needs them.
     std::optional<std::unordered_set<std::u16string>> m_trackFiles;
+    // Unrecorded files are looked for once a read, when a song first finds no room.
+    bool m_unrecordedCleared = false;
     // The sizes of the database's files, as read or last saved: iTunesDB, and with iTunesSD.
     uint64_t m_databaseBytes = 0;
     uint64_t m_databaseFilesBytes = 0;

@@ -10,6 +10,7 @@
 #include "library/itunes/MusicFolder.h"
 #include "library/itunes/ReadTunesPrefs.h"
 #include "library/songlists/MusicFolderClaim.h"
+#include "library/songlists/PodRemovedFiles.h"
 #include "platform/files/PathSeparator.h"
 
 namespace {
@@ -17,15 +18,6 @@ namespace {
 // Each look that finds its chosen name taken by another add chooses again; only adds without end
 // beating every look could use them all.
 constexpr int kMaxNameLooks = 1000;
-
-// The folder that holds the music folder: removed songs go beside it.
-AString ParentOfFolder(const AString& folder) {
-    AString path = folder;
-    while (path.GetLength() > 1 && path.GetAt(path.GetLength() - 1) == kPathSeparator)
-        path.Truncate(path.GetLength() - 1);
-    const int separator = path.ReverseFind(kPathSeparator);
-    return separator <= 0 ? AString() : path.Left(separator);
-}
 
 // The music folder joined with what follows the folder named `marker` in a remote path ("/" or "\"
 // around it), in native form; false when the path holds no such folder.
@@ -64,7 +56,7 @@ bool FindPlacedCopy(const AString& musicFolder, const AString& source, AString& 
 } // namespace
 
 ADirTunes::ADirTunes(AProgress* progress) : ADirTunesSource(progress) {
-    m_removedFilesFolder = ParentOfFolder(ReadMusicFolder());
+    m_removedFilesFolder = LibraryRemovedFilesBase();
     AString account;
     if (ReadTunesPrefs(account) == 0)
         m_allowedAppleIDs = AString(":") + account + ":";

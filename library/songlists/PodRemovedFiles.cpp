@@ -1,11 +1,46 @@
 #include "library/songlists/PodRemovedFiles.h"
 
 #include "foundation/FileOps.h"
+#include "library/entries/FileNameRule.h"
+#include "library/itunes/MusicFolder.h"
 #include "platform/files/PathSeparator.h"
 
-AString PodRemovedFilesFolder(const AString& chosen, const AString& drive) {
-    const int separator = chosen.ReverseFind(kPathSeparator);
+namespace {
+
+AString WithoutTrailingSeparators(const AString& folder) {
+    AString path = folder;
+    while (path.GetLength() > 1 && path.GetAt(path.GetLength() - 1) == kPathSeparator)
+        path.Truncate(path.GetLength() - 1);
+    return path;
+}
+
+bool IsChosenFolderReachable(const AString& chosen) {
     if (chosen.IsEmpty() || chosen.GetAt(0) != kPathSeparator)
+        return false;
+    const int separator = chosen.ReverseFind(kPathSeparator);
+    return DirectoryExists(separator == 0 ? AString("/") : chosen.Left(separator));
+}
+
+} // namespace
+
+AString LibraryRemovedFilesBase() {
+    const AString folder = WithoutTrailingSeparators(ReadMusicFolder());
+    const int separator = folder.ReverseFind(kPathSeparator);
+    return separator <= 0 ? AString() : folder.Left(separator);
+}
+
+AString PodRemovedFilesFolder(const AString& chosen, const AString& drive, const AString& podName) {
+    if (IsChosenFolderReachable(chosen))
+        return chosen;
+    AString folder = LibraryRemovedFilesBase();
+    if (folder.IsEmpty())
         return drive;
-    return DirectoryExists(separator == 0 ? AString("/") : chosen.Left(separator)) ? chosen : drive;
+    folder.AppendPath(SanitizedFileName(podName.IsEmpty() ? AString("iPod") : podName, u'_', false));
+    return folder;
+}
+
+AString PodChosenRemovedFilesFolder(const AString& stored, const AString& drive) {
+    if (!drive.IsEmpty() && WithoutTrailingSeparators(stored) == WithoutTrailingSeparators(drive))
+        return AString();
+    return stored;
 }

@@ -3,6 +3,14 @@
 
 #include "foundation/AString.h"
 
-// The chosen folder when the folder that would hold it exists; else the iPod's drive, so that removed
-// songs stay on the iPod rather than go nowhere.
-AString PodRemovedFilesFolder(const AString& chosen, const AString& drive);
+// The folder that holds the library's music folder, below which its "Removed Files" lies; empty when
+// the user has no music folder.
+AString LibraryRemovedFilesBase();
+
+// The folder the user chose, when the folder that would hold it exists. Else a folder named after the
+// iPod beside the library's "Removed Files": what a run removes from an iPod never keeps the room its
+// copies need there. The iPod's drive only when the user has no music folder.
+AString PodRemovedFilesFolder(const AString& chosen, const AString& drive, const AString& podName);
+
+// The iPod's drive was stored as the folder when the user chose none: it still means none chosen.
+AString PodChosenRemovedFilesFolder(const AString& stored, const AString& drive);

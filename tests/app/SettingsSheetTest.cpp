@@ -218,6 +218,19 @@ TEST_F(FileDeletesTest, AMoveToFolderThatIsNoFolderKeepsTheSheetOpen) {
     EXPECT_EQ(run.messages, QStringList({SettingsDeletes::kIPodInvalid}));
 }
 
+// Without a folder of the user's own, the iPod side moves its removed songs to the place it shows.
+TEST_F(FileDeletesTest, TheIPodSideWithoutAFolderShowsWhereItsRemovedSongsGo) {
+    SyncProperties properties;
+    properties.lastPage = 2;
+    SettingsDeletes& deletes = properties.deletes;
+    deletes.podSideEnabled = 1;
+    deletes.sides[SettingsDeletes::kIPodSide] = {1, QString(), {}, QStringLiteral("/music/iTunes/Pod/Removed Files")};
+    const SheetRun run = RunSheet(properties, [](APropertySheet&) {});
+    EXPECT_EQ(run.result, nativeui::kIdOk);
+    EXPECT_EQ(deletes.PlaceLabel().text(), QStringLiteral("Removed songs go to: /music/iTunes/Pod/Removed Files"));
+    EXPECT_EQ(deletes.sides[SettingsDeletes::kIPodSide].folder, QString());
+}
+
 class GlobalPageTest : public testing::Test {
 protected:
     nativeipc::PeerAddress Peers() const { return nativeipc::PeerAddress(QString::fromStdString(home.RuntimeFolder())); }

@@ -65,6 +65,8 @@ TEST_F(FullServerLibrarySyncTest, SongsTheServerCannotKeepStayHereAndGoThereOnce
     // The server's songs arrive here; this side's new songs cannot be kept there, the first time and
     // the next.
     EXPECT_NE(Run(*set), 0) << "the server could not keep two songs";
+    EXPECT_TRUE(Logged(" MB more room was needed on ")) << progress.PendingLog().ToUtf8();
+    EXPECT_TRUE(Logged(" for 2 songs.")) << progress.PendingLog().ToUtf8();
     EXPECT_EQ(shown, (ActionCounts{{kCopyTo1, 2}, {kCopyTo2, 2}}));
     EXPECT_FALSE(Logged("Sync completed.")) << progress.PendingLog().ToUtf8();
     ExpectLocalSongsInPlace();

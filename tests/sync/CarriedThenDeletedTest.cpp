@@ -45,6 +45,9 @@ protected:
     }
 
     std::string Log() const { return progress.PendingLog().ToUtf8(); }
+    static bool StopsBeforeTheDeletions(RunStop stop) {
+        return stop == RunStop::ReadOnlyTarget || stop == RunStop::CancelDuringCopy;
+    }
     ASync& Sync() const { return *set->GetSync(0); }
 
     // The set as the window keeps it between runs: saved, then read back into a new one.
@@ -110,7 +113,10 @@ TEST_P(CarriedThenDeleted, TheDeletionOfWhatAStoppedRunCarriedIsCarriedToo) {
     folders.Remove(2, "c.mp3");
     EXPECT_NE(RunStopped(GetParam(), folders.Path(2, "a.mp3")), 0) << Log();
     ASSERT_EQ(folders.Tree(2).count("a.mp3"), 1U) << "the run did not carry a.mp3 across\n" << Log();
-    ASSERT_EQ(folders.Tree(1).count("c.mp3"), 1U) << "the run did not stop short\n" << Log();
+    // A side's deletions go before the copies onto it: only a stop at the copy onto the other side
+    // comes before c.mp3's.
+    if (StopsBeforeTheDeletions(GetParam()))
+        ASSERT_EQ(folders.Tree(1).count("c.mp3"), 1U) << "the run did not stop short\n" << Log();
 
     folders.Remove(2, "a.mp3");
     ASSERT_EQ(Run(), 0) << Log();
@@ -127,7 +133,9 @@ TEST_P(CarriedThenDeleted, TheDeletionOfASongWhoseChangeAStoppedRunDidNotCarryWi
     folders.Put(2, "b.mp3", "b");
     const int stopped = RunStopped(GetParam(), folders.Path(1, "b.mp3"));
     EXPECT_NE(stopped, 0) << Log();
-    ASSERT_EQ(folders.Tree(1).at("m.mp3"), "m") << "the run did not stop short\n" << Log();
+    // A full side still takes the smaller replace of m.mp3.
+    if (GetParam() != RunStop::FullTarget)
+        ASSERT_EQ(folders.Tree(1).at("m.mp3"), "m") << "the run did not stop short\n" << Log();
 
     folders.Remove(1, "m.mp3");
     ASSERT_EQ(Run(), 0) << Log();

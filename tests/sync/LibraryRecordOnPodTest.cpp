@@ -56,23 +56,22 @@ TEST_F(LibraryRecordOnPod, EditedSongsAreCopiedOnceUnderTheLibraryNamesAndThenLe
 }
 
 // The library and the iPod differ only in the track number, which the entries show and the iPod's
-// duplicate test does not look at: the copy is refused, and the iPod keeps the song it has.
-TEST_F(LibraryRecordOnPod, ACopyRefusedAsADuplicateKeepsTheIPodsCopyOfTheSong) {
+// duplicate test does not look at: the iPod's entry goes first, so the library's copy is not refused
+// as a duplicate, and the iPod ends with the song once.
+TEST_F(LibraryRecordOnPod, ASongThatDiffersOnlyInItsTrackNumberIsOnTheIPodOnce) {
     const std::string waterloo = AddLibrarySong("Abba", "Gold", "Waterloo", "2");
     {
         auto copy = MakeSync(kDirection1To2, 0);
         ASSERT_EQ(Run(*copy), 0) << progress.PendingLog().ToUtf8();
     }
     ASSERT_EQ(TracksOnPod().size(), 1U);
-    // The library's entry sorts before the iPod's: its copy is tried before the iPod's entry is deleted.
+    // The library's entry sorts before the iPod's, but the iPod's entry is deleted first.
     ChangeLibrarySong(waterloo, [](Track& track) { return track.SetNumber(NumberField::TrackNumber, 1); });
 
     auto sync = MakeEqual();
     sync->SetUseTrackNumber(1);
-    EXPECT_EQ(Run(*sync), kErrorActionsFailed);
+    EXPECT_EQ(Run(*sync), 0) << progress.PendingLog().ToUtf8();
     ASSERT_EQ(shown.size(), 2U);
     EXPECT_EQ(TracksOnPod().size(), 1U);
     EXPECT_EQ(FilesInPodMusic().size(), 1U);
-    EXPECT_NE(progress.PendingLog().ToUtf8().find("Not deleted"), std::string::npos)
-        << progress.PendingLog().ToUtf8();
 }

@@ -54,7 +54,7 @@ protected:
 // A sync whose copies go wrong in a chosen way.
 class FailingCopySync : public ASync {
 public:
-    enum Mode { kCopy, kFail, kPlaceBeside, kCorrupt };
+    enum Mode { kCopy, kFail, kPlaceBeside, kCorrupt, kRoomFor };
     using ASync::ASync;
 
     int CopyEntry(const AString& source, const AString& target, uint32_t targetExists, uint32_t replace,
@@ -63,6 +63,12 @@ public:
         switch (mode) {
         case kFail:
             return failWith;
+        case kRoomFor:
+            // A target with `roomLeft` bytes free.
+            if (GetFileSize64(source) > roomLeft)
+                return kErrorNoSpace;
+            roomLeft -= GetFileSize64(source);
+            return ASync::CopyEntry(source, target, targetExists, replace, cancel, written);
         case kPlaceBeside:
             // Like a library that files the song under a name of its own.
             written = target + ".placed";
@@ -83,6 +89,7 @@ public:
     Mode mode = kCopy;
     int failWith = 0;
     int copies = 0;
+    uint64_t roomLeft = 0;
 };
 
 } // namespace
@@ -172,30 +179,32 @@ TEST_F(Performing, StopOnErrorAsksAndYesEndsTheRun) {
     EXPECT_TRUE(folders.Tree(2).empty());
 }
 
-// The copies a full volume stops are not done either: each is counted and named.
-TEST(PerformingFailures, AFullVolumeEndsTheRunAtOnce) {
+// A copy that finds its side full leaves out the copies that cannot fit there, each counted and named;
+// a smaller one is still tried, and the end says how much room was missing.
+TEST(PerformingFailures, AFullSideTakesOnlyTheCopiesThatStillFit) {
     SyncFolders folders;
-    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
-        folders.Put(1, name, name);
+    folders.Put(1, "a.mp3", std::string(1024 * 1024, 'a'));
+    folders.Put(1, "b.mp3", std::string(1024 * 1024, 'b'));
+    folders.Put(1, "c.mp3", "c");
     AProgress progress;
     FailingCopySync sync(&progress);
     folders.SetRoots(sync);
-    sync.mode = FailingCopySync::kFail;
-    sync.failWith = kErrorNoSpace;
+    sync.mode = FailingCopySync::kRoomFor;
+    sync.roomLeft = 1000;
     ASSERT_EQ(sync.Prepare(CancelCallback(), kBuildBoth, false), 0);
     EXPECT_EQ(sync.PerformActions(CancelCallback()), kErrorNoSpace);
-    EXPECT_EQ(sync.copies, 1);
+    EXPECT_EQ(sync.copies, 2);
+    EXPECT_EQ(folders.Tree(2), (Tree{{"c.mp3", "c"}}));
     EXPECT_TRUE(
         Logged(progress,
                "Sync actions ended with failures. Error: -102394: Insufficient free space or Volume Full."));
     EXPECT_EQ(sync.GetActionTally().failed, 1);
-    EXPECT_EQ(sync.GetActionTally().notTried, 2);
-    for (const char* name : {"b.mp3", "c.mp3"})
-        EXPECT_TRUE(
-            Logged(progress, "Not tried: Copying " + folders.Path(1, name) + " to " + folders.Path(2, "")))
-            << name;
-    EXPECT_EQ(ASync::ConcludeRun(kErrorNoSpace, sync.GetActionTally(), 0, "Sync completed.").closing,
-              "3 of 3 actions not done: 1 failed, 2 not tried.");
+    EXPECT_EQ(sync.GetActionTally().notTried, 1);
+    EXPECT_TRUE(Logged(progress, "Not tried: Copying " + folders.Path(1, "b.mp3") + " to " + folders.Path(2, "")));
+    const std::string room = "2.0 MB more room was needed on " + folders.Path(2, "") + " for 2 songs.";
+    EXPECT_TRUE(Logged(progress, room));
+    EXPECT_EQ(ASync::ConcludeRun(kErrorNoSpace, sync.GetActionTally(), 0, "Sync completed.").closing.ToUtf8(),
+              "2 of 3 actions not done: 1 failed, 1 not tried. " + room);
 }
 
 TEST(PerformingFailures, VerificationReadsThePathActuallyWritten) {

@@ -83,7 +83,9 @@ TEST_F(SongSyncScenario, LibraryAndPodStayInStep) {
     EXPECT_EQ(ShownVerbs(), (std::vector<std::string>{"Delete from iPod"}));
     ExpectPodHolds({"Waterloo", "Mustapha"});
     EXPECT_FALSE(fs::exists(PodRoot() + mammaMiaOnPod));
-    EXPECT_TRUE(fs::is_regular_file(PodRoot() + "/Removed Files/Abba/Gold/Mamma Mia.mp3"));
+    // A song removed from the iPod is kept on the computer, where it takes none of the iPod's room.
+    EXPECT_TRUE(fs::is_regular_file(dir.File("Music/iTunes/Empty iPod/Removed Files/Abba/Gold/Mamma Mia.mp3")));
+    EXPECT_FALSE(fs::exists(PodRoot() + "/Removed Files"));
 
     // Copy iPod to library: a song that only the iPod has is filed in the music folder and added.
     {

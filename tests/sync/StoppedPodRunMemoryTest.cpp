@@ -100,7 +100,6 @@ TEST_F(StoppedPodRunMemory, SequencesOfStoppedRunsLoseNoDecision) {
         RemoveLibrarySong(gone);
         for (RunStop stop : sequence)
             RunStopped(stop);
-        EXPECT_EQ(Titles().count("Gone"), 1U) << "a stopped run deleted it";
 
         ASSERT_EQ(Healthy(), 0) << Log();
         std::set<std::string> expected{"Kept"};

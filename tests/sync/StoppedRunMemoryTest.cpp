@@ -112,7 +112,8 @@ TEST_F(StoppedRunMemory, SequencesOfStoppedRunsLoseNoDecision) {
         folders.Remove(1, "c.mp3");
         for (RunStop stop : sequence)
             RunStopped(stop);
-        EXPECT_TRUE(std::filesystem::exists(folders.Path(2, "c.mp3"))) << "a stopped run deleted it";
+        // A side's deletions go before the copies onto it: a stopped run may have carried c.mp3's.
+        EXPECT_FALSE(std::filesystem::exists(folders.Path(1, "c.mp3"))) << "a stopped run brought it back";
         // An ordinary deletion after the stopped runs is carried too, not undone.
         folders.Remove(2, "d.mp3");
         ASSERT_EQ(Healthy(), 0);

@@ -97,6 +97,8 @@ protected:
     }
 
     TempDir drive;
+    // The user's own folder for removed songs.
+    TempDir chosen;
     TempDir songs;
     std::string root;
     std::vector<uint8_t> untagged;
@@ -231,10 +233,12 @@ TEST(ADirPodDBNames, FileNamesAreFourLettersOfTheSeed) {
 
 TEST_F(PodDBTest, DeletingMovesTheFileToRemovedFilesAndTheTrackOut) {
     ADirPodDB list;
+    list.SetRemovedFilesFolder(AString(chosen.Path()));
     Open(list);
+    EXPECT_EQ(list.RemovedFilesPlace().ToUtf8(), chosen.File("Removed Files"));
     ASSERT_EQ(0, list.RemoveEntry(IndexOf(list, "Zeta"), 1, 0));
     EXPECT_FALSE(fs::exists(drive.File("iPod_Control/Music/F00/ZETA.mp3")));
-    const std::vector<std::string> removed = FilesBelow(drive.File("Removed Files"));
+    const std::vector<std::string> removed = FilesBelow(chosen.File("Removed Files"));
     ASSERT_EQ(1u, removed.size());
     EXPECT_NE(std::string::npos, removed[0].find("Zeta.mp3")) << removed[0];
 
@@ -255,8 +259,9 @@ TEST_F(PodDBTest, DeletingMovesTheFileToRemovedFilesAndTheTrackOut) {
 }
 
 TEST_F(PodDBTest, AFileThatCannotBeRemovedKeepsItsTrack) {
-    WriteText(drive.File("Removed Files"), "a file where the folder would go");
+    WriteText(chosen.File("Removed Files"), "a file where the folder would go");
     ADirPodDB list;
+    list.SetRemovedFilesFolder(AString(chosen.Path()));
     Open(list);
     const AString zeta = *list.GetEntry(IndexOf(list, "Zeta"));
     EXPECT_NE(0, list.DeleteFile(zeta, 1, 0));

@@ -53,6 +53,8 @@ protected:
         return result;
     }
     std::string Drive() const { return mountPoint + "/"; }
+    // Without a folder of the user's own, beside the library's "Removed Files", named after the iPod.
+    std::string RemovedFiles() const { return dir.File("Music/iTunes/My iPod/Removed Files"); }
     std::string FileOf(ADirPod& list, const char* title) {
         AString path;
         const int index = IndexOf(list, title);
@@ -97,7 +99,8 @@ TEST_F(ADirPodTest, TheIPodListsTheEntriesItsOwnDatabaseListGives) {
     AString musicFolder;
     list.GetMusicFolder(musicFolder);
     EXPECT_EQ(AString(Drive()), musicFolder);
-    EXPECT_EQ(AString(Drive()), list.GetRemovedFilesFolder());
+    EXPECT_TRUE(list.GetRemovedFilesFolder().IsEmpty());
+    EXPECT_EQ(RemovedFiles(), list.RemovedFilesPlace().ToUtf8());
 }
 
 TEST_F(ADirPodTest, APlayListOfTheIPodIsAListOfItsOwn) {
@@ -191,7 +194,7 @@ TEST_F(ADirPodTest, DeletingMovesTheFileToRemovedFilesAndTheTrackOut) {
     const std::string zeta = FileOf(list, "Zeta");
     ASSERT_EQ(0, list.DeleteFile(list.GetRootPath() + *list.GetEntry(IndexOf(list, "Zeta")), 1, 0));
     EXPECT_FALSE(fs::exists(zeta));
-    EXPECT_EQ(std::vector<std::string>{"/Artist/Album/Zeta.mp3"}, FilesBelow(mountPoint + "/Removed Files"));
+    EXPECT_EQ(std::vector<std::string>{"/Artist/Album/Zeta.mp3"}, FilesBelow(RemovedFiles()));
     const auto tracks = TracksOnPod();
     ASSERT_EQ(2u, tracks.size());
     EXPECT_EQ("Alpha", tracks[0].first);
@@ -265,15 +268,15 @@ TEST_F(ADirPodTest, SettingsAndTheIdentifierCarryOver) {
     EXPECT_EQ(identifier, fromPod.GetPodID());
 }
 
-// Setting the root binds the list to its iPod without listing it: the identifier and the drive that
-// removed songs go to are known; a root that names no mounted iPod keeps the identifier it had.
+// Setting the root binds the list to its iPod without listing it: the identifier and the place that
+// removed songs go to (a chosen folder that cannot be reached gives way to the computer's) are known; a root that names no mounted iPod keeps the identifier it had.
 TEST_F(ADirPodTest, SettingTheRootFindsTheIPodsIdentifierAndDrive) {
     ADirPod list;
     list.SetRemovedFilesFolder(dir.Text("unmounted/elsewhere"));
     list.SetRootPath(ADirPod::RootOf(AString(kPodName)));
     EXPECT_EQ(0, list.GetCount());
     EXPECT_NE("00000000", list.GetPodID());
-    EXPECT_EQ(AString(Drive()), list.GetRemovedFilesFolder());
+    EXPECT_EQ(RemovedFiles(), list.RemovedFilesPlace().ToUtf8());
     const AString identifier = list.GetPodID();
     list.SetRootPath(ADirPod::RootOf(AString("Other iPod")));
     EXPECT_EQ(identifier, list.GetPodID());
