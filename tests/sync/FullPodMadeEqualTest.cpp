@@ -7,6 +7,7 @@
 #include "library/songlists/TestSongFiles.h"
 #include "support/AStringPrinting.h"
 #include "support/KilledChild.h"
+#include "sync/MutagenTagging.h"
 #include "sync/SmallPodFixture.h"
 
 #include <chrono>
@@ -35,9 +36,14 @@ protected:
         TestSongTags tags = SongTags("Rock", artist.c_str(), "Album", title.c_str(), "1");
         tags.audioFrames = kAudioFrames;
         const std::string path = dir.File("songs/" + title + ".mp3");
-        WriteSongFile(path, MakeMp3(tags));
+        WriteSong(path, tags);
         AddToLibrary({path});
         return path;
+    }
+    // Audio of the tags' length, tagged by mutagen.
+    static void WriteSong(const std::string& path, const TestSongTags& tags) {
+        WriteSongFile(path, MakeUntaggedMp3(tags.audioFrames));
+        EXPECT_TRUE(TagWithMutagen(path, tags)) << "python3-mutagen tags the test's songs";
     }
 
     // Five songs on an iPod that has room for no more, then five others in the library instead.
@@ -144,7 +150,7 @@ TEST_F(FullPodMadeEqual, WhatDoesNotFitIsToldWithTheRoomItNeeded) {
         return;
     TestSongTags tags = SongTags("Rock", "Zappa", "Album", "New 1", "1");
     tags.audioFrames = kAudioFrames * 6;
-    WriteSongFile(dir.File("songs/New 1.mp3"), MakeMp3(tags));
+    WriteSong(dir.File("songs/New 1.mp3"), tags);
     libraryFiles = FilesBelow(dir.File("songs"));
 
     EXPECT_EQ(RunMakeEqual(), kErrorNoSpace) << Log();
