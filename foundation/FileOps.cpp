@@ -72,6 +72,18 @@ int64_t MacToUnixTime(uint64_t macSeconds) {
     return static_cast<int64_t>(macSeconds) - static_cast<int64_t>(kMacTimeOffset);
 }
 
+AString WithoutTrailingSeparators(const AString& path) {
+    AString result = path;
+    while (result.GetLength() > 1 && result.GetAt(result.GetLength() - 1) == kPathSeparator)
+        result.Truncate(result.GetLength() - 1);
+    return result;
+}
+
+AString ParentFolderOf(const AString& path) {
+    const int separator = path.ReverseFind(kPathSeparator);
+    return separator <= 0 ? AString(separator == 0 ? "/" : "") : path.Left(separator);
+}
+
 bool IsRemotePath(const AString& path) {
     return path.GetLength() > 1 && path.GetAt(0) == u'?';
 }

@@ -15,6 +15,10 @@ uint64_t UnixToMacTime(int64_t unixSeconds);
 int64_t MacToUnixTime(uint64_t macSeconds);
 
 bool IsRemotePath(const AString& path);
+// The path without the separators that end it ("/" stays).
+AString WithoutTrailingSeparators(const AString& path);
+// The folder that holds the path: "/" for one at the top, empty for a name without a folder.
+AString ParentFolderOf(const AString& path);
 bool IsReadOnly(const AString& path);
 int SetReadOnly(const AString& path, bool readOnly);
 

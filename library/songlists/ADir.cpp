@@ -21,18 +21,6 @@ namespace {
 // listing a file, and no eye follows it faster.
 constexpr int kReadingStatusEvery = 64;
 
-AString WithoutTrailingSeparator(const AString& path) {
-    AString result = path;
-    while (result.GetLength() > 1 && result.GetAt(result.GetLength() - 1) == kPathSeparator)
-        result.Truncate(result.GetLength() - 1);
-    return result;
-}
-
-AString ParentFolder(const AString& path) {
-    const int separator = path.ReverseFind(kPathSeparator);
-    return separator <= 0 ? AString(separator == 0 ? "/" : "") : path.Left(separator);
-}
-
 AString FileNamePart(const AString& path) {
     return path.Mid(path.ReverseFind(kPathSeparator) + 1);
 }
@@ -283,8 +271,8 @@ int ADir::DeleteRemoteFile(const AString&, uint32_t, uint32_t) {
 AString ADir::RemovedFilesBase() const {
     if (!m_removedFilesFolder.IsEmpty())
         return m_removedFilesFolder;
-    const AString root = WithoutTrailingSeparator(m_rootPath);
-    const AString parent = ParentFolder(root);
+    const AString root = WithoutTrailingSeparators(m_rootPath);
+    const AString parent = ParentFolderOf(root);
     if (parent.IsEmpty())
         return root;
     const nativefiles::PathStatus rootStatus = nativefiles::GetStatus(root.ToSystem8Bit());

@@ -7,13 +7,6 @@
 
 namespace {
 
-AString WithoutTrailingSeparators(const AString& folder) {
-    AString path = folder;
-    while (path.GetLength() > 1 && path.GetAt(path.GetLength() - 1) == kPathSeparator)
-        path.Truncate(path.GetLength() - 1);
-    return path;
-}
-
 bool IsChosenFolderReachable(const AString& chosen) {
     if (chosen.IsEmpty() || chosen.GetAt(0) != kPathSeparator)
         return false;
@@ -24,9 +17,9 @@ bool IsChosenFolderReachable(const AString& chosen) {
 } // namespace
 
 AString LibraryRemovedFilesBase() {
-    const AString folder = WithoutTrailingSeparators(ReadMusicFolder());
-    const int separator = folder.ReverseFind(kPathSeparator);
-    return separator <= 0 ? AString() : folder.Left(separator);
+    // A music folder at the top of the file system has no folder beside it to hold removed files.
+    const AString parent = ParentFolderOf(WithoutTrailingSeparators(ReadMusicFolder()));
+    return parent == AString("/") ? AString() : parent;
 }
 
 AString PodRemovedFilesFolder(const AString& chosen, const AString& drive, const AString& podName) {
