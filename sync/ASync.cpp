@@ -1414,14 +1414,14 @@ uint64_t ASync::CopySize(const SyncAction& action) const {
 }
 
 // A side whose "Removed Files" lies on its own volume lets the oldest of them go for a copy's room.
-// Another computer's are the server's to keep.
+// Another computer's server makes that room itself, as a song arrives.
 void ASync::MakeRoomFor(const SyncAction& action) {
     if (!NeedsRoom(action))
         return;
     const ADir& side = *ChangedList(action);
     if (!side.GetKeepRemovedFiles() || side.GetType() == ADir::kTypeTunesRemote || IsRemotePath(action.pathB))
         return;
-    RemovedFilesRoom::MakeRoom(side, CopySize(action), *m_progress);
+    RemovedFilesRoom::MakeRoom(side, side.GetRootPath(), CopySize(action), *m_progress);
 }
 
 bool ASync::MayFit(const SyncAction& action) {

@@ -44,8 +44,7 @@ uint64_t DeviceOf(std::string path) {
 } // namespace
 
 // The room is asked first: the place of "Removed Files" is looked for only when a copy lacks it.
-bool RemovedFilesRoom::MakeRoom(const ADir& list, uint64_t bytes, AProgress& progress) {
-    const AString& target = list.GetRootPath();
+bool RemovedFilesRoom::MakeRoom(const ADir& list, const AString& target, uint64_t bytes, AProgress& progress) {
     uint64_t free = 0;
     if (GetFreeSpace(target, free) != 0)
         return false;

@@ -14,7 +14,8 @@ public:
     // Room a copy keeps beyond its own bytes: its temporary's folder entry and the volume's blocks.
     static constexpr uint64_t kMargin = 16 * 1024;
 
-    // Makes `bytes` (and the margin) free on the volume of the list's root from the files of its
-    // "Removed Files", when that folder lies on the same volume. True when the room is there.
-    static bool MakeRoom(const ADir& list, uint64_t bytes, AProgress& progress);
+    // Makes `bytes` (and the margin) free on the volume of `target`, the folder a copy goes into, from
+    // the files of the list's "Removed Files", when that folder lies on the same volume. True when the
+    // room is there.
+    static bool MakeRoom(const ADir& list, const AString& target, uint64_t bytes, AProgress& progress);
 };

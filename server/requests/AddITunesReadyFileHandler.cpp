@@ -6,6 +6,7 @@
 #include "foundation/FileOps.h"
 #include "foundation/RecordIO.h"
 #include "library/songlists/ADirTunes.h"
+#include "library/songlists/RemovedFilesRoom.h"
 #include "server/requests/LibraryPathPolicy.h"
 #include "server/requests/PrivateTempFolder.h"
 #include "server/requests/RemoteSession.h"
@@ -93,6 +94,9 @@ WireMessage AddITunesReadyFileHandler::Serve(std::span<const uint8_t> payload) {
     ADirTunes& list = *session->list;
     AString musicFolder;
     list.GetMusicFolder(musicFolder);
+    // The songs this library removed give way to one sent here, oldest first, when it lacks room.
+    if (request.hasData)
+        RemovedFilesRoom::MakeRoom(list, musicFolder, request.bytes.size(), list.GetProgress());
     AString placed;
     uint32_t copied = 0;
     if (const int result = list.GetMusicFolderPath(musicFolder, source, placed, request.target, copied, CancelCallback()))

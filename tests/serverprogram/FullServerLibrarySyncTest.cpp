@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <utime.h>
 
 namespace {
 
@@ -54,6 +55,28 @@ protected:
     std::unique_ptr<ServerLibraryVolume> volume;
 };
 
+// The other computer's disk fills up whole: its songs lie on the volume too.
+class FullServerDiskSyncTest : public FullServerLibrarySyncTest {
+protected:
+    void PrepareServerHome() override {
+        volume = std::make_unique<ServerLibraryVolume>(serverHome.Path(), true);
+        if (!volume->IsMounted())
+            GTEST_SKIP() << "mounting a tmpfs needs root and a mount namespace of our own";
+    }
+
+    // A song the server's library removed once, kept in its "Removed Files" since `unixTime`.
+    std::string RemovedThere(const std::string& name, time_t unixTime) const {
+        const std::string file = server->Library().RemovedFiles() + "/Old Band/Old Album/" + name;
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        WriteBytes(file, std::vector<uint8_t>(kRemovedSongBytes, 0x5a));
+        const utimbuf times{unixTime, unixTime};
+        EXPECT_EQ(utime(file.c_str(), &times), 0) << file;
+        return file;
+    }
+
+    static constexpr size_t kRemovedSongBytes = 256 * 1024;
+};
+
 } // namespace
 
 TEST_F(FullServerLibrarySyncTest, SongsTheServerCannotKeepStayHereAndGoThereOnceItHasRoom) {
@@ -89,4 +112,26 @@ TEST_F(FullServerLibrarySyncTest, SongsTheServerCannotKeepStayHereAndGoThereOnce
     ExpectServerHoldsOnly(serverSongs, {});
     EXPECT_EQ(ReadBytes(ServerFile(own[2].file)), FixtureBytes(own[2].fixture));
     EXPECT_EQ(ReadBytes(ServerFile(own[3].file)), FixtureBytes(own[3].fixture));
+}
+
+// The songs the other computer removed before make room there for the songs this side sends: the
+// oldest give way, and only as many as the songs need.
+TEST_F(FullServerDiskSyncTest, SongsRemovedThereGiveWayToTheSongsThatArrive) {
+    const std::vector<HelperSong>& own = LocalSongs();
+    const std::string oldest = RemovedThere("Oldest.mp3", 1500000000);
+    const std::string newer = RemovedThere("Newer.mp3", 1700000000);
+    std::unique_ptr<DeviceSyncSet> set = HostSet();
+    ASSERT_NE(set->RemoteSide(), nullptr);
+    ASSERT_TRUE(volume->Fill());
+
+    EXPECT_EQ(Run(*set), 0) << RunLog();
+    EXPECT_EQ(shown, (ActionCounts{{kCopyTo1, 2}, {kCopyTo2, 2}}));
+    EXPECT_FALSE(std::filesystem::exists(oldest));
+    EXPECT_TRUE(std::filesystem::exists(newer)) << "no more removed songs go than the room needs";
+    EXPECT_EQ(Run(*set), 0) << RunLog();
+    EXPECT_EQ(shown, ActionCounts());
+    ASSERT_TRUE(server->Stop()) << server->Output();
+    EXPECT_EQ(ReadBytes(ServerFile(own[2].file)), FixtureBytes(own[2].fixture));
+    EXPECT_EQ(ReadBytes(ServerFile(own[3].file)), FixtureBytes(own[3].fixture));
+    EXPECT_EQ(server->LibraryFiles().count(ServerFile(own[2].file)), 1u);
 }
