@@ -6,6 +6,7 @@
 #include "platform/files/NativeFiles.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,12 +19,20 @@ struct RemovedFile {
     uint64_t size;
 };
 
+// The listing's status follows links; a link may lead out of "Removed Files" to the user's own files.
+bool IsLink(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
+}
+
 void CollectFiles(const std::string& folder, std::vector<RemovedFile>& files) {
     std::vector<nativefiles::DirectoryEntry> entries;
     if (!nativefiles::ListDirectoryWithStatus(folder, entries, nativefiles::Listing::WithoutTemporaries))
         return;
     for (const nativefiles::DirectoryEntry& entry : entries) {
         const std::string path = folder + "/" + entry.name;
+        if (IsLink(path))
+            continue;
         if (entry.isDirectory)
             CollectFiles(path, files);
         else if (entry.status.isRegularFile)

@@ -98,6 +98,24 @@ TEST_F(FolderRemovedFilesRoom, TheOldestRemovedFilesGiveWayOnlyAsFarAsACopyNeeds
             << Log();
 }
 
+// Only what lies in "Removed Files" gives way: a link there to a folder of the user's is not followed,
+// however old the files it leads to.
+TEST_F(FolderRemovedFilesRoom, ALinkInRemovedFilesLeadsToNoFileThatGivesWay) {
+    PutRemovedFiles(5);
+    const std::string own = dir.File("volume/own/Own Song.mp3");
+    fs::create_directories(fs::path(own).parent_path());
+    WriteText(own, std::string(kRemovedFileBytes, 'o'));
+    fs::last_write_time(own, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+    fs::create_directory_symlink(dir.File("volume/own"), dir.File("volume/Removed Files/Linked"));
+    PutSong("songs", "New");
+    ASSERT_TRUE(MountedTmpfs::FillUpTo(dir.File("volume/filler"), 50 * 1024));
+
+    EXPECT_EQ(Sync(0), 0) << Log();
+
+    EXPECT_TRUE(fs::exists(own)) << Log();
+    EXPECT_FALSE(fs::exists(RemovedFile(0))) << Log();
+}
+
 // A copy that would not fit even with every removed file gone leaves them all where they are.
 TEST_F(FolderRemovedFilesRoom, NoRemovedFileGoesForACopyThatCannotFitAnyway) {
     PutRemovedFiles(2);
