@@ -53,10 +53,15 @@ bool TwoWayMemory::Lists(const std::vector<AString>& paths, const AString& path)
 }
 
 // Some lists name their entries only once sorted.
-std::vector<AString> TwoWayMemory::Paths(ADir& list) const {
-    std::vector<AString> paths;
+// Entries are read by index once the list is sorted.
+void TwoWayMemory::SortEntries(ADir& list) {
     if (list.GetCount() > 0)
         list.Sort(1);
+}
+
+std::vector<AString> TwoWayMemory::Paths(ADir& list) const {
+    std::vector<AString> paths;
+    SortEntries(list);
     paths.reserve(static_cast<size_t>(list.GetCount()));
     for (int i = 0; i < list.GetCount(); ++i)
         if (const AString* entry = list.GetEntry(i))
@@ -122,7 +127,7 @@ int TwoWayMemory::TakeBack(ADir& snapshot, const AMemFile& before, const std::ve
         return kErrorNotSupported;
     if (const int result = Restore(*old, before))
         return result;
-    Paths(*old);
+    SortEntries(*old);
     for (int i = 0; i < old->GetCount(); ++i) {
         const AString* entry = old->GetEntry(i);
         if (!entry || !Lists(lost, EntryPath(*old, *entry)))
@@ -141,7 +146,7 @@ void TwoWayMemory::TakeInCarriedOut(ADir& snapshot, const ADir& side) const {
             removed.push_back(removal.path);
     }
     Sort(removed);
-    Paths(snapshot);
+    SortEntries(snapshot);
     DropEntries(snapshot, [&](const AString& path) { return !HoldsBack(path) && Lists(removed, path); });
     const std::vector<AString> held = Paths(snapshot);
     std::vector<const Arrival*> missing;
@@ -168,7 +173,7 @@ void TwoWayMemory::TakeArrivals(ADir& snapshot, ADir& from, const std::vector<co
             wanted.push_back(arrival->source);
     }
     Sort(wanted);
-    Paths(from);
+    SortEntries(from);
     for (int i = 0; i < from.GetCount(); ++i) {
         const AString* entry = from.GetEntry(i);
         if (entry && Lists(wanted, EntryPath(from, *entry)))
@@ -186,7 +191,7 @@ int TwoWayMemory::Move(ADir& snapshot, const AString& root) const {
     snapshot.SetRootPath(root);
     if (result != 0)
         return result;
-    Paths(*old);
+    SortEntries(*old);
     for (int i = 0; i < old->GetCount() && result == 0; ++i)
         result = snapshot.TakeEntry(*old, i);
     if (result != 0)

@@ -49,6 +49,7 @@ private:
     bool Lists(const std::vector<AString>& paths, const AString& path) const;
     void Sort(std::vector<AString>& paths) const;
     // The list's entries as full paths, in the pairing order; the list is sorted first.
+    static void SortEntries(ADir& list);
     std::vector<AString> Paths(ADir& list) const;
     void DropEntries(ADir& list, const std::function<bool(const AString& path)>& drop) const;
     int HoldBack(ADir& snapshot, const AMemFile& before, const std::vector<AString>& remembered) const;
