@@ -119,10 +119,6 @@ protected:
             return m_local;
         return m_remote;
     }
-    std::vector<RunStop> Stops() const override {
-        return {RunStop::FullTarget,       RunStop::ReadOnlyTarget, RunStop::QuitAfterError,
-                RunStop::CancelDuringCopy, RunStop::DeleteDeclined, RunStop::Killed};
-    }
 
 private:
     // This computer's library, whose music application quits before its file is read or changed.

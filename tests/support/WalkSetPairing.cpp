@@ -29,6 +29,11 @@ WalkSetPairing::WalkSetPairing(AProgress& progress, RecordingUserInterface& user
           return true;
       }) {}
 
+std::vector<RunStop> WalkSetPairing::Stops() const {
+    return {RunStop::FullTarget,       RunStop::ReadOnlyTarget, RunStop::QuitAfterError,
+            RunStop::CancelDuringCopy, RunStop::DeleteDeclined, RunStop::Killed};
+}
+
 int WalkSetPairing::Run(std::optional<RunStop> stop, int point) {
     m_hadActions = false;
     m_performing = false;

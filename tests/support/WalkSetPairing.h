@@ -24,6 +24,8 @@ class SyncSet;
 
 class WalkSetPairing : public WalkPairing {
 public:
+    // A set's run stops in every way.
+    std::vector<RunStop> Stops() const override;
     int Run(std::optional<RunStop> stop, int point) override;
     bool LastRunHadActions() const override { return m_hadActions; }
     void Restart() override;

@@ -81,10 +81,6 @@ public:
     bool IsMounted() const { return m_volumes[0]->IsMounted() && m_volumes[1]->IsMounted(); }
 
     WalkSide& Side(int side) override { return side == 1 ? m_side1 : m_side2; }
-    std::vector<RunStop> Stops() const override {
-        return {RunStop::FullTarget,       RunStop::ReadOnlyTarget, RunStop::QuitAfterError,
-                RunStop::CancelDuringCopy, RunStop::DeleteDeclined, RunStop::Killed};
-    }
 
 private:
     SyncSet& Set() override { return *m_set; }

@@ -150,10 +150,6 @@ protected:
             return m_library;
         return m_pod;
     }
-    std::vector<RunStop> Stops() const override {
-        return {RunStop::FullTarget,       RunStop::ReadOnlyTarget, RunStop::QuitAfterError,
-                RunStop::CancelDuringCopy, RunStop::DeleteDeclined, RunStop::Killed};
-    }
 
 private:
     SyncSet& Set() override { return *m_set; }
