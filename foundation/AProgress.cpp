@@ -302,10 +302,12 @@ int AProgress::RunPrompt(const AlertRequest& request) {
     return (button >= 0 && button < 4) ? kAnswerOfButton[button] : kAnswerNone;
 }
 
-int AProgress::AskYesNo(const AString& text) {
+int AProgress::AskYesNo(const AString& text, Answer defaultAnswer) {
     AlertRequest request;
     request.message = text;
     request.buttons = {AString("Yes"), AString("No"), AString(), AString()};
+    if (defaultAnswer == kAnswerYes || defaultAnswer == kAnswerNo)
+        request.defaultButton = defaultAnswer == kAnswerYes ? 0 : 1;
     return RunPrompt(request);
 }
 

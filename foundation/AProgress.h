@@ -58,8 +58,9 @@ public:
     // Logs the text when asked, then shows it to the user under its title (empty: the program's name);
     // returns the interface's answer.
     int Message(const AString& text, bool log, const AString& title = AString());
-    // 1 Yes, 3 No, -1 without an answer.
-    static int AskYesNo(const AString& text);
+    // 1 Yes, 3 No, -1 without an answer. `defaultAnswer` (Yes or No) is what Enter answers; none
+    // without it.
+    static int AskYesNo(const AString& text, Answer defaultAnswer = kAnswerNone);
     // 1 Yes, 3 No, 2 Yes to All, 4 No to All, -1 without an answer. With a second path the question is
     // about copying the first to it, else about deleting the first.
     static int AskYesNoAll(const AString& text, const AString* path1, const AString* path2);

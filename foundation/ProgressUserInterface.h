@@ -10,6 +10,7 @@ struct AlertRequest {
     AString message;
     std::array<AString, 4> descriptions;
     std::array<AString, 4> buttons; // an empty caption hides the button
+    int defaultButton = -1;          // the button Enter clicks; -1: none
 };
 
 class ProgressUserInterface {

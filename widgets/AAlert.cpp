@@ -102,7 +102,12 @@ void AAlert::Prepare() {
 
 void AAlert::showEvent(QShowEvent* event) {
     ExplicitEndDialog::showEvent(event);
-    setFocus();
+    if (m_defaultButton < 0 || m_defaultButton >= kButtonCount || m_captions[m_defaultButton].isEmpty()) {
+        setFocus();
+        return;
+    }
+    m_buttons[m_defaultButton]->setDefault(true);
+    m_buttons[m_defaultButton]->setFocus();
 }
 
 void AAlert::FillTexts() {

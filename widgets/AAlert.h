@@ -1,7 +1,7 @@
 #pragma once
 // The toolkit's message box: a warning icon, a bold message, up to four description lines and up to
 // five buttons whose captions the caller chooses, sized to its texts. It ends only by a button:
-// Escape, Enter without a focused button and the close box leave it open. DoModal answers 0 for the
+// Escape, Enter without a focused or default button and the close box leave it open. DoModal answers 0 for the
 // first button up to 4 for the fifth, or -1 when it could not run.
 
 #include "widgets/ExplicitEndDialog.h"
@@ -29,6 +29,8 @@ public:
     void SetButton2(const QString& caption) { SetButton(1, caption); }
     void SetButton3(const QString& caption) { SetButton(2, caption); }
     void SetButton4(const QString& caption) { SetButton(3, caption); }
+    // The button Enter clicks, which has the focus when the alert opens; none by default.
+    void SetDefaultButton(int index) { m_defaultButton = index; }
 
     int DoModal();
 
@@ -56,4 +58,5 @@ private:
     QString m_messageText;
     std::array<QString, kDescriptionCount> m_descriptionTexts;
     std::array<QString, kButtonCount> m_captions;
+    int m_defaultButton = -1;
 };

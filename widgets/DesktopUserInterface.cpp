@@ -27,6 +27,7 @@ int DesktopUserInterface::RunAlert(const AlertRequest& request) {
         alert.SetButton2(ToQString(request.buttons[1]));
         alert.SetButton3(ToQString(request.buttons[2]));
         alert.SetButton4(ToQString(request.buttons[3]));
+        alert.SetDefaultButton(request.defaultButton);
         return alert.DoModal();
     });
 }

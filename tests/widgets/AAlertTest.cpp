@@ -155,6 +155,25 @@ TEST(AAlertTest, EscapeAndTheCloseBoxLeaveTheAlertOpen) {
     EXPECT_TRUE(stayedOpen);
 }
 
+// A question whose default answer is No: Enter answers No, as the button with the focus.
+TEST(AAlertTest, EnterAnswersTheDefaultAnswerOfAQuestion) {
+    DesktopUserInterface userInterface;
+    AProgress::SetUserInterface(&userInterface);
+    bool focused = false;
+    ModalWatcher watcher([&](QWidget* modal) {
+        focused = Button(*modal, 1)->hasFocus();
+        QTest::keyClick(modal, Qt::Key_Return);
+        return true;
+    });
+    auto answer = std::async(std::launch::async, [] {
+        return AProgress::AskYesNo(AString("Delete them all?"), AProgress::kAnswerNo);
+    });
+    ASSERT_TRUE(SpinUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(answer.get(), AProgress::kAnswerNo);
+    EXPECT_TRUE(focused);
+    AProgress::SetUserInterface(nullptr);
+}
+
 TEST(AAlertTest, AQuestionFromAWorkerIsAnsweredByEachButtonWhileGuiTimersRun) {
     struct Case {
         int button;
