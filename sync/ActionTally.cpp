@@ -19,6 +19,7 @@ ActionTally& ActionTally::operator+=(const ActionTally& other) {
     total += other.total;
     notTried += other.notTried;
     declined += other.declined;
+    shared += other.shared;
     for (const MissingRoom& room : other.missingRoom) {
         const auto same = std::find_if(missingRoom.begin(), missingRoom.end(),
                                        [&room](const MissingRoom& known) { return known.side == room.side; });
@@ -37,14 +38,18 @@ AString ActionTally::Summary() const {
         return AString();
     const AString ofTotal = AString::FromInt(NotDone()) + " of " + AString::FromInt(total);
     const char* actions = total == 1 ? " action " : " actions ";
-    if (notTried == 0 && declined == 0)
+    if (notTried == 0 && declined == 0 && shared == 0)
         return ofTotal + actions + "failed.";
     AString parts;
-    if (declined == 0 || failed > 0 || notTried > 0)
+    if ((declined == 0 && shared == 0) || failed > 0 || notTried > 0)
         parts = AString::FromInt(failed) + " failed, " + AString::FromInt(notTried) + " not tried";
-    if (declined > 0)
-        parts += (parts.IsEmpty() ? AString() : AString(", ")) + AString::FromInt(declined) +
-                 " kept at the user's word";
+    const auto append = [&parts](int count, const char* kept) {
+        if (count > 0)
+            parts += (parts.IsEmpty() ? AString() : AString(", ")) + AString::FromInt(count) + kept;
+    };
+    append(declined, " kept at the user's word");
+    append(shared, shared == 1 ? " kept as the file of a song of the other side"
+                               : " kept as the files of songs of the other side");
     return ofTotal + actions + "not done: " + parts + ".";
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,4 +73,44 @@ TEST(PerformingOrder, ASidesDeletionsGoBeforeTheCopiesOntoItAndNothingElseMoves)
     };
     for (const auto& test : cases)
         EXPECT_EQ(PerformingOrder::Of(Actions(test.actions)), test.order) << test.actions;
+}
+
+namespace {
+
+// The file each action's first path names: a letter after the action ("d2a") names the same file
+// wherever it stands; without one, no file is known.
+std::vector<std::optional<SharedSongFiles::Identity>> Files(const std::string& list) {
+    std::vector<std::optional<SharedSongFiles::Identity>> files;
+    std::istringstream words(list);
+    for (std::string word; words >> word;) {
+        if (word.size() > 2)
+            files.push_back(SharedSongFiles::Identity{1, static_cast<uint64_t>(word[2])});
+        else
+            files.push_back(std::nullopt);
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(PerformingOrder, NoDeletionGoesBeforeACopyThatReadsItsFile) {
+    const struct {
+        const char* actions;
+        std::vector<size_t> order;
+    } cases[] = {
+        {"c2a d2a", {0, 1}},
+        {"d2a c2a", {1, 0}},
+        {"c2b c2a d2a d2", {3, 0, 1, 2}},
+        {"c1a d1 c2 d2a", {1, 0, 3, 2}},
+        {"d2a c1 c2 c2a x2", {1, 2, 3, 0, 4}},
+    };
+    for (const auto& test : cases) {
+        std::string plain;
+        for (std::istringstream words(test.actions); !words.eof();) {
+            std::string word;
+            words >> word;
+            plain += word.substr(0, 2) + " ";
+        }
+        EXPECT_EQ(PerformingOrder::Of(Actions(plain), Files(test.actions)), test.order) << test.actions;
+    }
 }
