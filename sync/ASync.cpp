@@ -11,11 +11,14 @@
 #include "foundation/RecordIO.h"
 #include "foundation/RemoteFileCache.h"
 #include "library/entries/EntryText.h"
+#include "library/itunes/LoadedLibraryHeader.h"
 #include "library/songlists/ADirSong.h"
 #include "library/songlists/RemovedFilesRoom.h"
+#include "sync/EmptiedSide.h"
 #include "sync/HeadlessActionPresenter.h"
 #include "sync/HeadlessSyncHost.h"
 #include "sync/PerformingOrder.h"
+#include "sync/SharedSongFiles.h"
 #include "sync/SignedPodRefusal.h"
 #include "sync/SongKey.h"
 #include "sync/SyncActionPresenter.h"
@@ -326,7 +329,9 @@ void ASync::SetSideRoot(Side side, const AString& root) {
     const AString oldRoot = list.GetRootPath();
     list.SetRootPath(root);
     if (list.GetRootPath() == oldRoot) {
-        snapshot.SetRootPath(root);
+        // The same place keeps its memory: a snapshot set to a root anew may keep only its names.
+        if (!(snapshot.GetRootPath() == list.GetRootPath()))
+            snapshot.SetRootPath(root);
         return;
     }
     // What the snapshot remembers belongs to the old place, unless it names the device found there now.
@@ -686,6 +691,35 @@ void ASync::DropStaleSnapshots() {
     }
 }
 
+std::optional<AString> ASync::LibraryIdOf(ADir& list) const {
+    if (list.GetType() != ADir::kTypeTunes && list.GetType() != ADir::kTypePlayListsTunes)
+        return std::nullopt;
+    AString id;
+    return LoadedLibraryHeader::PersistentID(id) == itunesapp::Status::Ok ? id : AString();
+}
+
+// The memory of one library deletes nothing in another: against another library both snapshots go,
+// and the run is the first one between the two sides. So does a memory whose file a run dropped it from
+// and was killed before it wrote the file again.
+void ASync::DropForeignMemory() {
+    m_runLibrary.reset();
+    for (ADir* list : {m_directory1.get(), m_directory2.get()}) {
+        if (!m_runLibrary)
+            m_runLibrary = LibraryIdOf(*list);
+    }
+    if (m_memoryLibrary.IsOf(m_runLibrary))
+        return;
+    if (m_snapshot1->GetCount() > 0 || m_snapshot2->GetCount() > 0)
+        m_progress->Log(AString(m_memoryLibrary.IsDistrusted() ? "The memory of the last sync was not kept whole"
+                                                               : "The library is not the one of the last sync") +
+                        ": nothing is deleted on its word, and songs missing on either side are copied.\r\n");
+    ClearSnapshots();
+}
+
+void ASync::TakeRunLibrary() {
+    m_memoryLibrary.Take(m_runLibrary);
+}
+
 // The user's cancel stops the run, not the memory of what it did: the sides are read to the end. A side
 // that cannot be read again keeps the memory it had, which errs only towards copying.
 int ASync::RefreshSnapshot(ADir& list, ADir& snapshot) {
@@ -711,6 +745,7 @@ int ASync::SaveFileLists(const CancelCallback&) {
     const int result2 = RefreshSnapshot(*m_directory2, *m_snapshot2);
     m_progress->PopRange();
     m_memory.Clear();
+    TakeRunLibrary();
     return result != 0 ? result : result2;
 }
 
@@ -786,6 +821,7 @@ void ASync::KeepSnapshotsOfBuiltLists() {
         if (snapshot->Load(reader, 0) != 0)
             snapshot->Clear();
     }
+    TakeRunLibrary();
 }
 
 // ---- Deciding ----
@@ -951,23 +987,60 @@ int ASync::DecideOneWayKey(const SyncEntryWalk& walk, ADir& source, ADir& target
 
 int ASync::WalkTwoWay(const CancelCallback& cancel, bool checkFields) {
     // Without deletions nothing needs remembering.
-    if (m_options.deleteMode == 0)
+    if (m_options.deleteMode == 0) {
         ClearSnapshots();
-    else
+    } else {
         DropStaleSnapshots();
+        DropForeignMemory();
+    }
     const AString syncing = AString("Syncing: ") + AString::FromInt(m_directory1->GetCount()) +
                             " files and " + AString::FromInt(m_directory2->GetCount()) + " files";
     m_progress->PushRange(1.0, &syncing);
     const WalkList entries1 = SortedEntries(*m_directory1, "Sorting Directory List 1... ");
-    const WalkList snapshot1 = SortedEntries(*m_snapshot1, nullptr);
+    WalkList snapshot1 = SortedEntries(*m_snapshot1, nullptr);
     const WalkList entries2 = SortedEntries(*m_directory2, "Sorting Directory List 2... ");
-    const WalkList snapshot2 = SortedEntries(*m_snapshot2, nullptr);
+    WalkList snapshot2 = SortedEntries(*m_snapshot2, nullptr);
+    if (!KeepsMemoryOfEmptiedSide(kSide1, entries1.entries, snapshot1.entries, entries2.entries))
+        snapshot1 = WalkList();
+    if (!KeepsMemoryOfEmptiedSide(kSide2, entries2.entries, snapshot2.entries, entries1.entries))
+        snapshot2 = WalkList();
     SyncEntryWalk walk =
         MakeWalk({&entries1.entries, &snapshot1.entries, &entries2.entries, &snapshot2.entries});
     const int result =
         WalkKeys(walk, cancel, [&](const SyncEntryWalk& step) { return DecideTwoWayKey(step, checkFields); });
     CloseWalk(result, "Error Sync'ing!");
     return result;
+}
+
+// The user is asked only where the run shows its list; the answer's default, and a run nobody watches,
+// keep every song of the other side and bring it back to the emptied one.
+bool ASync::KeepsMemoryOfEmptiedSide(Side side, const SyncEntryWalk::Entries& entries,
+                                     const SyncEntryWalk::Entries& snapshot, const SyncEntryWalk::Entries& other) {
+    const int count = EmptiedSide::WouldDelete(
+        entries, snapshot, other, [this](const AString& a, const AString& b) { return CompareEntryNames(a, b); });
+    if (count == 0)
+        return true;
+    AString emptied;
+    AString partner;
+    (side == kSide1 ? *m_directory1 : *m_directory2).GetDescription(emptied, 0);
+    (side == kSide1 ? *m_directory2 : *m_directory1).GetDescription(partner, 0);
+    const AString songs = AString::FromInt(count) + (m_songEntries ? " songs" : " files");
+    const AString question = emptied + " holds none of the" + (m_songEntries ? " songs" : " files") +
+                             " it held after the last sync.\r\nDelete from " + partner + " the " + songs +
+                             " it no longer holds?";
+    if (m_attended && m_options.showActionList &&
+        AProgress::AskYesNo(question, AProgress::kAnswerNo) == AProgress::kAnswerYes) {
+        m_progress->Log(emptied + " holds none of what the last sync left there; the user confirmed deleting " +
+                        songs + " from " + partner + ".\r\n");
+        return true;
+    }
+    (side == kSide1 ? *m_snapshot1 : *m_snapshot2).Clear();
+    if (m_memoryDropNotice)
+        m_memoryDropNotice();
+    m_progress->Log(emptied + " holds none of what the last sync left there: it is taken as met for the first "
+                              "time, and nothing is deleted from " +
+                    partner + " (" + songs + " kept).\r\n");
+    return false;
 }
 
 // One key of the two-way walk, decided by the lists it is in: Directory 1 (0), its snapshot (1),
@@ -1338,7 +1411,10 @@ int ASync::PerformActions(const CancelCallback& cancel) {
     int first = 0;
     int latest = 0;
     int done = 0;
-    const std::vector<size_t> order = PerformingOrder::Of(m_actions);
+    const auto fileOf = [this](const AString& path) { return ResolveFile(path); };
+    const std::vector<bool> shared = SharedSongFiles::Deletions(
+        m_actions, *m_directory1, *m_directory2, [this](const AString& path) { return IsOnSide1(path); }, fileOf);
+    const std::vector<size_t> order = PerformingOrder::Of(m_actions, SharedSongFiles::FilesRead(m_actions, fileOf));
     for (size_t at = 0; at < order.size(); ++at) {
         const size_t i = order[at];
         SyncAction& action = *m_actions[i];
@@ -1353,6 +1429,10 @@ int ASync::PerformActions(const CancelCallback& cancel) {
         }
         if (!MayFit(action)) {
             m_tally.notTried += NameUntriedActions(i, i + 1).notTried;
+            continue;
+        }
+        if (shared[i]) {
+            LeaveSharedFile(action);
             continue;
         }
         const AString step =
@@ -1657,6 +1737,13 @@ int ASync::DeleteFile(const AString& path, bool* deleted) {
     if (result != 0)
         LogFailure(AString("Failed to delete ") + GetEntryText(path, kWholeEntry, kLogTextWidth, 0), result);
     return result;
+}
+
+void ASync::LeaveSharedFile(const SyncAction& action) {
+    ++m_tally.shared;
+    const AString line = AString("Kept, as a song of the other side names this file as its own: ") +
+                         ResolveFile(action.pathA) + "\r\n";
+    m_progress->Log(line);
 }
 
 // A "No" to "Delete file?" keeps the file, and the log says so rather than reading as done.

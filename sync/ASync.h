@@ -15,6 +15,7 @@
 #include "foundation/CancelCallback.h"
 #include "sync/ActionTally.h"
 #include "sync/FullSides.h"
+#include "sync/MemoryLibrary.h"
 #include "sync/ReadOnlySides.h"
 #include "sync/RemovedFilesNotice.h"
 #include "sync/SyncAction.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -75,6 +77,13 @@ public:
     }
     // Null restores the headless ones: a presenter that refuses every list, a host nobody cancels.
     void SetPresenter(SyncActionPresenter* presenter);
+    // A run nobody watches (an auto-run) is never asked whether an emptied side's memory may delete.
+    void SetAttended(bool attended) { m_attended = attended; }
+    // Told when a run drops a side's memory before it performs: a file holding that memory must no
+    // longer be trusted should the run not end.
+    void SetMemoryDropNotice(std::function<void()> notice) { m_memoryDropNotice = std::move(notice); }
+    // Which library the memory (the snapshots) was taken of; kept beside the sync set's file.
+    MemoryLibrary& GetMemoryLibrary() { return m_memoryLibrary; }
     void SetHost(SyncHost* host);
     // The status strip of the progress object and of the four lists.
     void SetProgress(ProgressStatusView* status);
@@ -310,6 +319,10 @@ private:
     int DecideByDirection(const CancelCallback& cancel, bool checkFields);
     int WalkOneWay(ADir& source, ADir& target, const CancelCallback& cancel, bool checkFields);
     int WalkTwoWay(const CancelCallback& cancel, bool checkFields);
+    // Whether the memory of `side` may delete on the other side what that side still holds; asks when a
+    // side that holds none of its memory would so lose the other side's songs.
+    bool KeepsMemoryOfEmptiedSide(Side side, const SyncEntryWalk::Entries& entries,
+                                  const SyncEntryWalk::Entries& snapshot, const SyncEntryWalk::Entries& other);
     int DecideOneWayKey(const SyncEntryWalk& walk, ADir& source, ADir& target, bool checkFields);
     int DecideTwoWayKey(const SyncEntryWalk& walk, bool checkFields);
     int DecideOneSided(const AString& path, const AString& otherRoot, const AString& entry,
@@ -335,6 +348,12 @@ private:
     bool IsLibraryPath(const AString& path) const;
     void ClearSnapshots();
     void DropStaleSnapshots();
+    // The id of this computer's library when the list reads it (empty when it names none); none for
+    // any other list.
+    std::optional<AString> LibraryIdOf(ADir& list) const;
+    void DropForeignMemory();
+    // The memory stands for the library of this run from now on.
+    void TakeRunLibrary();
     bool KeepsSnapshotOf(ADir& list);
     void KeepSnapshotsOfBuiltLists();
     void MoveFolderDeletionsLast();
@@ -356,6 +375,8 @@ private:
     int PerformAction(SyncAction& action, const AString& step, double position, double share,
                       const CancelCallback& cancel, bool& declined);
     int DeleteAsAnswered(const AString& path, bool& declined);
+    // A deletion of a file the other side's song names as its own is left, and the log says why.
+    void LeaveSharedFile(const SyncAction& action);
     AString ActionsClosing(int first, int latest) const;
     void RememberUndone(const SyncAction& action);
     void RememberCarriedOut();
@@ -403,4 +424,9 @@ private:
     ReadOnlySides* m_readOnlySides = &m_ownReadOnlySides;
     // Both sides are song lists: entries pair by the text before their id tail.
     bool m_songEntries = false;
+    bool m_attended = true;
+    MemoryLibrary m_memoryLibrary;
+    std::function<void()> m_memoryDropNotice;
+    // The library this run decided against, when a side reads it.
+    std::optional<AString> m_runLibrary;
 };

@@ -1,6 +1,7 @@
 #include "sync/SyncSet.h"
 
 #include "foundation/AFile.h"
+#include "foundation/AMemFile.h"
 #include "foundation/AProgress.h"
 #include "foundation/AProgressLite.h"
 #include "foundation/AReplacingFile.h"
@@ -15,6 +16,7 @@
 #include "sync/ASyncPlayLists.h"
 #include "sync/HeadlessActionPresenter.h"
 #include "sync/ReadOnlySides.h"
+#include "sync/SetLibraryRecord.h"
 #include "sync/SyncActionPresenter.h"
 #include "sync/SyncActionTexts.h"
 #include "sync/SyncErrorCodes.h"
@@ -31,6 +33,7 @@ constexpr double kTwoWayPerformShare = 0.9;
 constexpr double kTwoWayFinalShare = 0.1;
 constexpr uint32_t kBuildBoth = ASync::kBuildList1 | ASync::kBuildList2;
 constexpr uint32_t kPrepareBoth = kBuildBoth | ASync::kPrepareOnly;
+constexpr uint32_t kSetFileGrowth = 256 * 1024;
 
 AProgress& QuietProgress() {
     static AProgressLite quiet;
@@ -101,9 +104,11 @@ ASync* SyncSet::GetSync(int index) const {
     return index >= 0 && index < GetSyncCount() ? m_syncs[static_cast<size_t>(index)].get() : nullptr;
 }
 
-void SyncSet::ApplySeams(ASync& sync) const {
+void SyncSet::ApplySeams(ASync& sync) {
     sync.SetPresenter(m_presenter);
     sync.SetHost(m_host);
+    sync.SetAttended(m_attended);
+    sync.SetMemoryDropNotice([this] { DistrustFileMemories(); });
     if (m_status)
         sync.SetProgress(m_status);
 }
@@ -171,6 +176,11 @@ void SyncSet::SetPresenter(SyncActionPresenter* presenter) {
     ForEachSync([presenter](ASync& sync) { sync.SetPresenter(presenter); }, true);
 }
 
+void SyncSet::SetAttended(bool attended) {
+    m_attended = attended;
+    ForEachSync([attended](ASync& sync) { sync.SetAttended(attended); }, true);
+}
+
 void SyncSet::SetHost(SyncHost* host) {
     m_host = host;
     ForEachSync([host](ASync& sync) { sync.SetHost(host); }, true);
@@ -192,29 +202,48 @@ void SyncSet::ForEachSync(const std::function<void(ASync&)>& apply, bool withPla
 
 // ---- The ".sync" file ----
 
+// The record of the memories' library goes first: a run killed between the two writes leaves a record
+// that belongs to no set file, which speaks for no library.
 int SyncSet::Save(const AString& path) {
     return WithLock(
         [&] {
+            AMemFile bytes(kSetFileGrowth);
+            if (const int result = WriteLocked(bytes))
+                return result;
+            const std::span<const uint8_t> setBytes(bytes.GetBuffer(), bytes.GetSize());
+            const std::vector<const MemoryLibrary*> memories = ConstMemories();
+            const auto setFile = SetLibraryRecord::Of(path, setBytes, static_cast<uint32_t>(memories.size()));
+            if (const int result = SetLibraryRecord::Write(setFile, memories))
+                m_progress->LogError(result, AString("The record of the synced library could not be written: "),
+                                     SetLibraryRecord::PathBeside(path));
             AReplacingFile file;
             if (const int result = file.Begin(path, false))
                 return result;
-            const int result = WriteLocked(file);
-            if (result != 0) {
+            if (const int result = file.Write(setBytes.data(), static_cast<uint32_t>(setBytes.size()))) {
                 file.Abandon();
                 return result;
             }
-            return file.Commit();
+            const int result = file.Commit();
+            if (result == 0)
+                m_file = setFile;
+            return result;
         },
         kErrorBusy);
 }
 
 int SyncSet::Load(const AString& path) {
-    AFile file;
-    if (const int result = file.Open(path, AFile::kModeRead, false))
-        return result;
-    const int result = Read(file);
-    file.Close(false);
-    if (result != 0 && result != kErrorBusy) {
+    std::vector<uint8_t> bytes;
+    int result = ReadSetFile(path, bytes);
+    if (result == 0) {
+        AMemFile reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        result = Read(reader);
+    }
+    if (result == 0) {
+        const std::vector<MemoryLibrary*> memories = Memories();
+        m_file = SetLibraryRecord::Of(path, bytes, static_cast<uint32_t>(memories.size()));
+        SetLibraryRecord::Read(*m_file, memories);
+    }
+    if (result != 0 && result != kErrorBusy && FileExists(path)) {
         AString badFile = path;
         badFile += kBadFileSuffix;
         const int kept = CopyFileLong(path, badFile, false);
@@ -222,6 +251,39 @@ int SyncSet::Load(const AString& path) {
                              kept == 0 ? badFile : AString("nothing (it could not be copied)"));
     }
     return result;
+}
+
+// A run that drops a memory the set's file still holds may be killed before the file is written again:
+// until then the file's memories speak for no library.
+void SyncSet::DistrustFileMemories() {
+    if (!m_file)
+        return;
+    if (const int result = SetLibraryRecord::WriteDistrusted(*m_file))
+        m_progress->LogError(result, AString("The record of the synced library could not be written: "),
+                             SetLibraryRecord::PathBeside(m_file->path));
+    m_file.reset();
+}
+
+int SyncSet::ReadSetFile(const AString& path, std::vector<uint8_t>& bytes) {
+    AFile file;
+    if (const int result = file.Open(path, AFile::kModeRead, false))
+        return result;
+    const uint64_t length = file.GetLength();
+    const int result = length > UINT32_MAX ? kErrorInconsistentSize
+                                           : recordio::ReadBytes(file, length, bytes, kErrorOutOfMemory);
+    file.Close(false);
+    return result;
+}
+
+std::vector<MemoryLibrary*> SyncSet::Memories() {
+    std::vector<MemoryLibrary*> memories;
+    ForEachSync([&memories](ASync& sync) { memories.push_back(&sync.GetMemoryLibrary()); }, true);
+    return memories;
+}
+
+std::vector<const MemoryLibrary*> SyncSet::ConstMemories() {
+    const std::vector<MemoryLibrary*> memories = Memories();
+    return {memories.begin(), memories.end()};
 }
 
 int SyncSet::Write(AFile& stream) {
@@ -525,7 +587,7 @@ std::unique_ptr<ASync> SyncSet::ReuseSync(std::unique_ptr<ASync> sync) const {
 }
 
 // Each side is limited to the playlist under that side's own spelling of its name.
-std::unique_ptr<ASync> SyncSet::MakeSongSync(const PlayListSyncAction& action, int& result) const {
+std::unique_ptr<ASync> SyncSet::MakeSongSync(const PlayListSyncAction& action, int& result) {
     const auto& first = static_cast<const ASyncLib&>(*m_syncs.front());
     auto sync = std::make_unique<ASyncLib>(ADir::kTypeDir, ADir::kTypeDir, m_progress);
     result = sync->InitSongTypes(first.GetDirectory1().GetType(), first.GetDirectory2().GetType());

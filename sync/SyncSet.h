@@ -11,10 +11,12 @@
 #include "foundation/AString.h"
 #include "foundation/CancelCallback.h"
 #include "sync/ASync.h"
+#include "sync/SetLibraryRecord.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AFile;
@@ -63,10 +65,13 @@ public:
     uint32_t GetProgressWord() const { return m_progressWord; }
 
     // Writes the set over the file through a new file beside it: an old set stays whole until the new
-    // one is.
+    // one is. Which library each sync's memory was taken of is written beside it (SetLibraryRecord).
     int Save(const AString& path);
-    // Reads the set; a file that is there but cannot be read is first kept as "<path>.bad".
+    // Reads the set, and which library each sync's memory was taken of; a file that is there but cannot
+    // be read is first kept as "<path>.bad".
     int Load(const AString& path);
+    // Handed to every sync: a run nobody watches (an auto-run) asks nothing it can do without.
+    void SetAttended(bool attended);
     // -102390 when busy; else until the first failing write.
     int Write(AFile& stream);
     // -102390 when busy. The syncs go first; -102389 for another version word, -102392 for a count
@@ -88,12 +93,17 @@ public:
 private:
     // Runs `step` holding the set's lock; `busy` when it is held.
     int WithLock(const std::function<int()>& step, int busy);
-    void ApplySeams(ASync& sync) const;
+    void ApplySeams(ASync& sync);
     void MatchPlayListSync();
     void RetypePlayListSync();
     int WriteLocked(AFile& stream);
     int ReadLocked(AFile& stream);
     int ReadSync(AFile& stream);
+    static int ReadSetFile(const AString& path, std::vector<uint8_t>& bytes);
+    // The memories' libraries of the syncs, the playlist sync first.
+    std::vector<MemoryLibrary*> Memories();
+    std::vector<const MemoryLibrary*> ConstMemories();
+    void DistrustFileMemories();
     int AttachLocked();
     int RunSyncLocked(const CancelCallback& cancel, int index, bool checkFields);
 
@@ -105,7 +115,7 @@ private:
     int FindSyncForPlayList(const PlayListSyncAction& action,
                             const std::vector<std::unique_ptr<ASync>>& syncs, bool libraryAsEmpty) const;
     std::unique_ptr<ASync> ReuseSync(std::unique_ptr<ASync> sync) const;
-    std::unique_ptr<ASync> MakeSongSync(const PlayListSyncAction& action, int& result) const;
+    std::unique_ptr<ASync> MakeSongSync(const PlayListSyncAction& action, int& result);
     int PrepareSongSyncs(const CancelCallback& cancel);
     int PrepareSongSync(int index, const CancelCallback& cancel);
     bool AnySyncHasActions() const;
@@ -133,6 +143,9 @@ private:
     ProgressStatusView* m_status = nullptr;
     SyncActionPresenter* m_presenter = nullptr;
     SyncHost* m_host = nullptr;
+    bool m_attended = true;
+    // The file the set was last read from or written to, while its memories are the set's own.
+    std::optional<SetLibraryRecord::SetFile> m_file;
     std::unique_ptr<ASyncPlayLists> m_playListSync;
     // The actions of the run being performed, and how many failed.
     ASync::ActionTally m_tally;

@@ -1564,8 +1564,11 @@ void CHalvendorDlg::AutoRun() {
             return;
         const bool run = RunCountdown(QStringLiteral("Preparing to Auto Run..."), kCountdownSteps);
         m_busy.Unlock();
-        if (run)
-            OnStartNow();
+        if (!run)
+            return;
+        m_startingAutoRun = true;
+        OnStartNow();
+        m_startingAutoRun = false;
     });
 }
 
@@ -1755,6 +1758,7 @@ void CHalvendorDlg::OnStartNow() {
         return;
     }
     m_syncSet.SetPlayLists(ChosenPlayList(m_controls.leftPlayLists), ChosenPlayList(m_controls.rightPlayLists));
+    m_syncSet.Set().SetAttended(!m_startingAutoRun);
     EnableControls(false);
     m_controls.status.ShowCancelButton(true);
     m_controls.SetStartButtonLook(true);

@@ -313,6 +313,8 @@ private:
     bool m_reconnectPending = false;
     bool m_autoRunPending = false;
     uint32_t m_autoRunMask = 0;
+    // The run being started is an auto-run: nobody may be there to answer its questions.
+    bool m_startingAutoRun = false;
     bool m_deviceHasPlayLists = false;
     bool m_verboseLog = false;
     // Read by the threads that prepare arriving iPods.

@@ -140,6 +140,30 @@ TEST_F(RemoteSyncMemoryTest, AServerStartedAgainDuringARunLeavesTheRunItsMemory)
     ExpectBothHold(kept);
 }
 
+// The other computer's library file is replaced while its server program is stopped, by another
+// library or an empty one: that side holds none of the songs the last run left there. The user is
+// asked and answers No (the answer Enter gives): nothing is deleted here, and this library's songs go
+// there as at a first run.
+TEST_F(RemoteSyncMemoryTest, AnotherOrAnEmptyLibraryThereDeletesNothingHere) {
+    const std::multiset<std::string> agreed = AgreedTitles();
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "an empty library" : "another library");
+        RestartServer([&] {
+            std::filesystem::remove(server->Library().LibraryFile());
+            if (empty)
+                server->Library().LayOut({});
+            else
+                server->Library().LayOut({kTimed});
+        });
+        const int kNo = 1;
+        EXPECT_EQ(Run(*set, CancelCallback(), {kNo}), 0) << RunLog();
+        EXPECT_TRUE(Logged("taken as met for the first time")) << RunLog();
+        std::multiset<std::string> titles = agreed;
+        titles.insert(kTimed.name);
+        ExpectBothHold(titles);
+    }
+}
+
 namespace {
 
 // The ways a run with the other computer stops short or fails midway.

@@ -1,8 +1,9 @@
 // "Sync iTunes and iPod" remembers what the library and one iPod agreed on, through the sync set saved
 // and read back between runs: the same iPod mounted somewhere else keeps that memory, so a song taken
 // off it leaves the library; another iPod mounted there takes none of it, so no song that iPod never
-// had is deleted from the library.
+// had is deleted from the library. Setting the same places again before a run changes nothing.
 
+#include "library/songlists/ADirTunes.h"
 #include "library/songlists/TestSongFiles.h"
 #include "sync/GpodUserChanges.h"
 #include "sync/LibraryPodFixture.h"
@@ -101,4 +102,15 @@ TEST_F(PodMemoryPair, AnotherIPodMountedElsewhereTakesNoneOfItsMemory) {
     ASSERT_EQ(Run(), 0) << Log();
     EXPECT_EQ(TitlesOn(other), (std::set<std::string>{"Kept", "Gone"})) << Log().substr(before);
     EXPECT_EQ(FilesInLibrary(), (std::set<std::string>{kept, gone})) << Log().substr(before);
+}
+
+TEST_F(PodMemoryPair, TheSamePlacesSetAgainBeforeARunKeepTheMemory) {
+    ASSERT_TRUE(RemoveTrackWithGpod(PodRoot(), "Gone"));
+    ReadBack(PodRoot());
+    const AString libraryRoot(ADirTunes::kRootMarker);
+    ASSERT_EQ(set->GetSync(0)->BuildList1(&libraryRoot, CancelCallback(), false, true), 0);
+    const size_t before = Log().size();
+    ASSERT_EQ(Run(), 0) << Log();
+    EXPECT_EQ(TitlesOn(PodRoot()), std::set<std::string>{"Kept"}) << Log().substr(before);
+    EXPECT_EQ(FilesInLibrary(), std::set<std::string>{kept}) << Log().substr(before);
 }
