@@ -11,6 +11,7 @@
 #include "sync/ASyncLib.h"
 #include "sync/SyncModeTables.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -127,11 +128,14 @@ TEST_F(DeviceSyncSetTest, AHostsSetStaysInsideTheFolderWhateverItsName) {
     DeviceSyncSet set(&progress, nullptr, AString());
     ASSERT_EQ(set.MakeRemote(nullptr, host, kModeCopy2To1), 0);
     ASSERT_EQ(set.Save(), 0);
+    // The set's file and, beside it, the record of the library its memory was taken of.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(home.SyncSetsFolder()))
         names.push_back(entry.path().filename().string());
-    ASSERT_EQ(names.size(), 1u);
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u);
     EXPECT_TRUE(names[0].ends_with("evil.sync")) << names[0];
+    EXPECT_EQ(names[1], names[0] + ".library");
     EXPECT_FALSE(fs::exists(home.Folder().File("XDG_DATA_HOME/evil.sync")));
 
     DeviceSyncSet again(&progress, nullptr, AString());

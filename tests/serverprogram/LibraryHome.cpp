@@ -45,6 +45,10 @@ void LibraryHome::Touch(const std::string& file) const {
     RunScript(LibraryScript() + " touch " + Quoted(LibraryFile()) + " " + Quoted(file));
 }
 
+void LibraryHome::Renew() const {
+    RunScript(LibraryScript() + " renew " + Quoted(LibraryFile()));
+}
+
 // Copies each song's file into the music folder: the songs as the script's arguments.
 std::string LibraryHome::PlacedSongs(const std::vector<HelperSong>& songs) const {
     for (const HelperSong& song : songs) {

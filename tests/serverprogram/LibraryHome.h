@@ -32,6 +32,8 @@ public:
     void AddInPlace(const std::vector<HelperSong>& songs) const;
     // The user rewrote the file of a song: the library takes its new size and date.
     void Touch(const std::string& file) const;
+    // The library file becomes another library's with the same songs: a new "Library Persistent ID".
+    void Renew() const;
 
     std::string LibraryFile() const { return ITunesFolder() + "/iTunes Music Library.xml"; }
     std::string MusicFolder() const { return ITunesFolder() + "/iTunes Music"; }

@@ -160,7 +160,10 @@ TEST_F(RemoteSyncMemoryTest, AnotherOrAnEmptyLibraryThereDeletesNothingHere) {
         EXPECT_TRUE(Logged("taken as met for the first time")) << RunLog();
         std::multiset<std::string> titles = agreed;
         titles.insert(kTimed.name);
-        ExpectBothHold(titles);
+        QuitLocalApplication();
+        EXPECT_EQ(localLibrary.Titles(), titles) << "here";
+        // The other computer names a song it takes in by its file's tags.
+        EXPECT_EQ(server->Library().Titles().size(), titles.size()) << "on the other computer";
     }
 }
 

@@ -4,7 +4,8 @@
 // with the music application or the server program stopped) or through the server; runs are healthy,
 // or stopped short by a full disk or a read-only library there (a volume of its own), "Quit
 // operation?" answered Yes after an error, a cancel, deletes answered "No" or a kill of this process
-// midway; now and then this program starts again, and with it at times the server program. Every run
+// midway; now and then this program starts again, and with it at times the server program; at times the
+// other computer's library is emptied or another library takes this one's place. Every run
 // keeps the rules of WalkInvariants.
 
 #include "RemoteSongSyncFixture.h"
@@ -118,6 +119,24 @@ protected:
         if (side == 1)
             return m_local;
         return m_remote;
+    }
+
+    // The other computer's library emptied while its server program was stopped.
+    bool EmptySide(int side) override {
+        if (side != 2)
+            return false;
+        RestartServer([&] {
+            for (const auto& [name, file] : server->Library().Songs())
+                server->Library().Remove(file);
+        });
+        return true;
+    }
+
+    // This computer's library file replaced by another library with the same songs.
+    bool SwapLibrary() override {
+        QuitLocalApplication();
+        localLibrary.Renew();
+        return true;
     }
 
 private:

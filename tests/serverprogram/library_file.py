@@ -127,6 +127,14 @@ def touch(library, path):
         plistlib.dump(document, file, fmt=plistlib.FMT_XML, sort_keys=False)
 
 
+def renew(library):
+    with open(library, "rb") as file:
+        document = plistlib.load(file)
+    document["Library Persistent ID"] = persistent_id()
+    with open(library, "wb") as file:
+        plistlib.dump(document, file, fmt=plistlib.FMT_XML, sort_keys=False)
+
+
 def playlists(library):
     with open(library, "rb") as file:
         for playlist in plistlib.load(file).get("Playlists", []):
@@ -171,6 +179,8 @@ if __name__ == "__main__":
         add(sys.argv[2], sys.argv[3:])
     elif len(sys.argv) == 3 and sys.argv[1] == "read":
         read(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "renew":
+        renew(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] in ("titles", "playlists", "songs"):
         {"titles": titles, "playlists": playlists, "songs": songs}[sys.argv[1]](sys.argv[2])
     elif len(sys.argv) == 4 and sys.argv[1] in ("remove", "touch"):

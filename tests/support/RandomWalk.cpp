@@ -15,6 +15,9 @@ constexpr uint64_t kDefaultSeed = 1;
 constexpr int kMostChangesBetweenRuns = 3;
 constexpr int kRestartPercent = 15;
 constexpr int kStoppedPercent = 30;
+constexpr int kEmptiedPercent = 4;
+constexpr int kSwappedPercent = 3;
+constexpr int kPlacesAgainPercent = 15;
 // The step of a run at which a stop that can fall anywhere falls: the first to the last given.
 constexpr int kLastStopPoint = 4;
 // The user's files are dated after everything the runs wrote, each change later than the one before
@@ -97,12 +100,40 @@ void RandomWalk::MakeUserChanges() {
     }
 }
 
+// A side come back empty or another library in a side's place: whatever the memory knew is no
+// longer agreed, and the next run is to meet the sides as for the first time, deleting nothing. The
+// user answers the question of an emptied side No for this step's runs. None follows a killed run
+// right away: what the kill left half done (an iPod's database naming a file the run had deleted) is
+// mended only by the memory an accident drops, and a run without it rightly fails on that song.
+bool RandomWalk::MeetAnAccident() {
+    const int draw = std::uniform_int_distribution<int>(0, 99)(m_random);
+    if (m_lastRunKilled)
+        return false;
+    if (draw < kEmptiedPercent) {
+        const int side = draw % 2 + 1;
+        if (!m_pairing.EmptySide(side))
+            return false;
+        ++m_tally["sides emptied"];
+        Note(m_pairing.Side(side).Name() + " comes back empty");
+        m_model.Forget();
+        m_pairing.ConfirmDeletingForEmptiedSide(false);
+        return true;
+    }
+    if (draw < kEmptiedPercent + kSwappedPercent && m_pairing.SwapLibrary()) {
+        ++m_tally["libraries swapped"];
+        Note("another library takes the library's place");
+        m_model.Forget();
+    }
+    return false;
+}
+
 std::vector<std::string> RandomWalk::RunStopped() {
     const std::vector<RunStop> stops = m_pairing.Stops();
     const RunStop stop = stops[std::uniform_int_distribution<size_t>(0, stops.size() - 1)(m_random)];
     const int point = std::uniform_int_distribution<int>(1, kLastStopPoint)(m_random);
     const Sides before = Read();
     const int result = m_pairing.Run(stop, point);
+    m_lastRunKilled = result == WalkPairing::kRunKilled;
     ++m_runs;
     ++m_tally[RunStopsName({stop})];
     Note("a run stopped by " + RunStopsName({stop}) + " at step " + std::to_string(point) + " ends with " +
@@ -122,6 +153,7 @@ std::vector<std::string> RandomWalk::RunStopped() {
 std::vector<std::string> RandomWalk::RunHealthy() {
     const Sides before = Read();
     const int result = m_pairing.Run(std::nullopt, 0);
+    m_lastRunKilled = false;
     ++m_runs;
     ++m_tally["healthy"];
     Note("a healthy run ends with " + std::to_string(result));
@@ -147,6 +179,7 @@ void RandomWalk::Walk() {
     const bool canStop = !m_pairing.Stops().empty();
     for (int step = 1; m_runs < m_settings.runs; ++step) {
         KeepLast(m_logs, m_pairing.TakeLog(), kLoggedSteps);
+        const bool emptied = MeetAnAccident();
         MakeUserChanges();
         const int draw = std::uniform_int_distribution<int>(0, 99)(m_random);
         if (draw < kRestartPercent) {
@@ -154,10 +187,17 @@ void RandomWalk::Walk() {
             m_pairing.Restart();
             Note("everything starts anew");
         }
+        if (std::uniform_int_distribution<int>(0, 99)(m_random) < kPlacesAgainPercent) {
+            ++m_tally["places set again"];
+            m_pairing.SetPlacesAgain();
+            Note("the places of both sides are set again");
+        }
         const Sides now = Read();
         m_mostSongs = std::max({m_mostSongs, now.one.size(), now.two.size()});
         const bool stopped = canStop && draw >= kRestartPercent && draw < kRestartPercent + kStoppedPercent;
         const std::vector<std::string> broken = stopped ? RunStopped() : RunHealthy();
+        if (emptied)
+            m_pairing.ConfirmDeletingForEmptiedSide(true);
         if (!broken.empty()) {
             Report(step, broken);
             return;

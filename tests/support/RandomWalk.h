@@ -1,6 +1,7 @@
 #pragma once
 // A seeded random walk over a pairing: the user's changes between runs, runs healthy or stopped short,
-// now and then a restart of everything, every run checked against the rules of WalkInvariants, and a
+// now and then a restart of everything, a side come back empty, another library in a side's place or
+// the places set again, every run checked against the rules of WalkInvariants, and a
 // second healthy run right after each healthy one, which must find nothing to do. A failure names its
 // seed and the steps that led to it; ORVANTIS_WALK_SEED replays it, ORVANTIS_WALK_RUNS walks longer.
 
@@ -38,6 +39,7 @@ private:
     };
 
     Sides Read();
+    bool MeetAnAccident();
     void MakeUserChanges();
     std::vector<std::string> RunStopped();
     std::vector<std::string> RunHealthy();
@@ -54,6 +56,7 @@ private:
     // Each user change is dated later than every one before.
     int64_t m_clock;
     int m_runs = 0;
+    bool m_lastRunKilled = false;
     size_t m_mostSongs = 0;
     std::map<std::string, int> m_tally;
     std::deque<std::string> m_trace;

@@ -2,6 +2,8 @@
 
 #include "foundation/AProgress.h"
 
+#include <string>
+
 RecordingUserInterface::RecordingUserInterface() {
     AProgress::SetUserInterface(this);
 }
@@ -15,6 +17,16 @@ void RecordingUserInterface::QueueAnswers(std::initializer_list<int> buttons) {
     m_answers.insert(m_answers.end(), buttons);
 }
 
+void RecordingUserInterface::AnswerQuestionsHolding(const AString& words, int button) {
+    std::lock_guard lock(m_lock);
+    for (auto& [held, answer] : m_standing)
+        if (held == words) {
+            answer = button;
+            return;
+        }
+    m_standing.emplace_back(words, button);
+}
+
 int RecordingUserInterface::ShowMessage(const AString& text, const AString& title) {
     std::lock_guard lock(m_lock);
     messages.push_back(text);
@@ -25,6 +37,10 @@ int RecordingUserInterface::ShowMessage(const AString& text, const AString& titl
 int RecordingUserInterface::RunAlert(const AlertRequest& request) {
     std::lock_guard lock(m_lock);
     alerts.push_back(request);
+    const std::string text = request.message.ToUtf8();
+    for (const auto& [words, answer] : m_standing)
+        if (text.find(words.ToUtf8()) != std::string::npos)
+            return answer;
     if (m_answers.empty())
         return -1;
     const int answer = m_answers.front();

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class RecordingUserInterface : public ProgressUserInterface {
@@ -15,6 +16,8 @@ public:
 
     // The button index (0 to 3, or -1 for a box closed without an answer) of the next questions.
     void QueueAnswers(std::initializer_list<int> buttons);
+    // Every later question whose text holds `words` gets `button`, before any queued answer.
+    void AnswerQuestionsHolding(const AString& words, int button);
 
     int ShowMessage(const AString& text, const AString& title = AString()) override;
     int RunAlert(const AlertRequest& request) override;
@@ -26,4 +29,5 @@ public:
 private:
     std::mutex m_lock;
     std::deque<int> m_answers;
+    std::vector<std::pair<AString, int>> m_standing;
 };

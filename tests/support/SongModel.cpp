@@ -33,6 +33,8 @@ std::map<std::string, SongModel::State> SongModel::Expected(const WalkSide::Song
             expected[name] = one;
         else if (one == agreed)
             expected[name] = two;
+        else if (!agreed && one && two)
+            expected[name] = one->size() >= two->size() ? one : two;
         else
             expected[name] = one && two ? one : State(); // the walk changes a song on one side at a time
     }

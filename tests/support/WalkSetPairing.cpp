@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kButtonYes = 0;
+constexpr int kButtonNo = 1;
+// The words of the question a run asks of a side that came back empty.
+constexpr const char* kEmptiedQuestion = " holds none of the ";
 
 } // namespace
 
@@ -37,6 +40,7 @@ std::vector<RunStop> WalkSetPairing::Stops() const {
 int WalkSetPairing::Run(std::optional<RunStop> stop, int point) {
     m_hadActions = false;
     m_performing = false;
+    m_user.AnswerQuestionsHolding(AString(kEmptiedQuestion), m_confirmEmptied ? kButtonYes : kButtonNo);
     ASync& sync = *Set().GetSync(0);
     sync.SetKeptAnswers({kAnswerYesToAll, kAnswerYesToAll, kAnswerYesToAll});
     sync.SetStopOnError(0);
@@ -78,6 +82,14 @@ int WalkSetPairing::Run(std::optional<RunStop> stop, int point) {
 void WalkSetPairing::Restart() {
     EXPECT_EQ(SaveSet(), 0);
     StartAnew();
+}
+
+void WalkSetPairing::SetPlacesAgain() {
+    ASync& sync = *Set().GetSync(0);
+    const AString root1 = sync.GetDirectory1().GetRootPath();
+    const AString root2 = sync.GetDirectory2().GetRootPath();
+    EXPECT_EQ(sync.BuildList1(&root1, CancelCallback(), false, true), 0);
+    EXPECT_EQ(sync.BuildList2(&root2, CancelCallback(), false, true), 0);
 }
 
 std::string WalkSetPairing::TakeLog() {

@@ -30,6 +30,8 @@ public:
     bool LastRunHadActions() const override { return m_hadActions; }
     void Restart() override;
     std::string TakeLog() override;
+    void ConfirmDeletingForEmptiedSide(bool confirm) override { m_confirmEmptied = confirm; }
+    void SetPlacesAgain() override;
 
 protected:
     // `user` answers the questions of the runs; a killed run's child may take up to `childLimit`.
@@ -64,6 +66,7 @@ private:
     bool m_hadActions = false;
     bool m_performing = false;
     bool m_loseASource = false;
+    bool m_confirmEmptied = true;
     std::string m_lost;
     std::vector<uint8_t> m_lostBytes;
     std::filesystem::file_time_type m_lostTime;

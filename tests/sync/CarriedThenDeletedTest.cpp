@@ -35,6 +35,8 @@ protected:
         if (!volumeA->IsMounted())
             GTEST_SKIP() << "mounting a tmpfs needs root and a mount namespace of our own";
         ASSERT_EQ(set->AddSync(folders.MakeSync(kDirectionBoth, 1, &progress)), 0);
+        // B's user deletes c.mp3, all that B held: asked about it, the user confirms.
+        user.AnswerQuestionsHolding(AString(" holds none of the "), kButtonYes);
         folders.Put(1, "c.mp3", "c");
         ASSERT_EQ(Run(), 0) << Log();
         ASSERT_EQ(folders.Tree(2).count("c.mp3"), 1U);

@@ -2,7 +2,7 @@
 // and deletes songs on either side between runs; runs are healthy, or stopped short by a full or
 // read-only folder (each a volume of its own), "Quit operation?" answered Yes after an error, a cancel,
 // deletes answered "No" or a kill of the process midway; now and then everything starts anew from the
-// saved sync set. Every run keeps the rules of WalkInvariants.
+// saved sync set, or a folder's drive comes back empty. Every run keeps the rules of WalkInvariants.
 
 #include "foundation/AProgress.h"
 #include "library/entries/SongFilters.h"
@@ -81,6 +81,13 @@ public:
     bool IsMounted() const { return m_volumes[0]->IsMounted() && m_volumes[1]->IsMounted(); }
 
     WalkSide& Side(int side) override { return side == 1 ? m_side1 : m_side2; }
+
+    // The folder's drive comes back empty, as a new or wiped one mounted in its place.
+    bool EmptySide(int side) override {
+        for (const auto& [file, bytes] : m_folders.Tree(side))
+            m_folders.Remove(side, file);
+        return true;
+    }
 
 private:
     SyncSet& Set() override { return *m_set; }

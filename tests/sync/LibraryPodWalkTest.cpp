@@ -3,7 +3,8 @@
 // and on the iPod (with libgpod) between runs; runs are healthy, or stopped short by a full or
 // read-only iPod (a volume of its own), "Quit operation?" answered Yes after an error, a cancel, deletes
 // answered "No" or a kill of the process midway; now and then everything starts anew: the sync set
-// saved, the music application started again, the set read back. Every run keeps the rules of
+// saved, the music application started again, the set read back; at times the iPod is restored or
+// another library takes the library's place. Every run keeps the rules of
 // WalkInvariants.
 
 #include "foundation/FileOps.h"
@@ -13,6 +14,7 @@
 #include "platform/itunes/Playlist.h"
 #include "platform/itunes/Track.h"
 #include "platform/itunes/TrackCollection.h"
+#include "serverprogram/LibraryHome.h"
 #include "support/RandomWalk.h"
 #include "support/WalkSetPairing.h"
 #include "sync/GpodUserChanges.h"
@@ -36,6 +38,7 @@ constexpr const char* kGenre = "Rock";
 constexpr const char* kArtist = "Walk Band";
 constexpr const char* kAlbum = "Walk Album";
 constexpr const char* kPodFolder = "F07";
+constexpr const char* kPodModel = "MA147";
 constexpr int kFramesPerVersion = 3;
 constexpr auto kChildLimit = std::chrono::seconds(120);
 constexpr const char* kFillerName = "room.fill";
@@ -149,6 +152,25 @@ protected:
         if (side == 1)
             return m_library;
         return m_pod;
+    }
+
+    // The iPod restored: an empty database of the same device, its song files gone.
+    bool EmptySide(int side) override {
+        if (side != 2)
+            return false;
+        fs::remove_all(PodRoot() + "/iPod_Control/Music");
+        EXPECT_TRUE(PreparePodWithGpod(kPodModel));
+        return true;
+    }
+
+    // The library file in the music folder replaced, while the programs were closed, by another
+    // library with the same songs.
+    bool SwapLibrary() override {
+        EXPECT_EQ(SaveSet(), 0);
+        ITunesInstance::Running().Flush();
+        LibraryHome(dir.Path()).Renew();
+        StartAnew();
+        return true;
     }
 
 private:

@@ -18,6 +18,8 @@ using Tree = std::map<std::string, std::string>;
 constexpr uint32_t kBuildBoth = ASync::kBuildList1 | ASync::kBuildList2;
 constexpr int kButtonYes = 0;
 constexpr int kButtonNo = 1;
+// The question of a side that holds none of what the last run left there.
+constexpr const char* kEmptiedQuestion = " holds none of the ";
 
 int PrepareBoth(ASync& sync) {
     return sync.Prepare(CancelCallback(), kBuildBoth, false);
@@ -36,6 +38,9 @@ bool Confirm(ASync&, const SyncActionTexts&) {
 // The snapshots of both sides remember c; c has gone from Directory 2 and a is new in Directory 1. The
 // deletion must reach Directory 1 whatever entries come before c.
 TEST(SyncFaults, ADeletionIsCarriedOverAndNeverCopiedBack) {
+    // The side that lost c.mp3 holds nothing the last sync left there: the user confirms.
+    RecordingUserInterface user;
+    user.AnswerQuestionsHolding(AString(kEmptiedQuestion), kButtonYes);
     for (int deletedOn : {1, 2}) {
         SCOPED_TRACE(deletedOn);
         const int other = 3 - deletedOn;
@@ -148,6 +153,9 @@ TEST(SyncFaults, ASnapshotOfAnotherPlaceOrDeviceIsNotUsed) {
     };
     const Lines deleted = {"3 code 2 [] [2:x.mp3]"};
     const Lines copied = {"0 code 1 [1:] [2:x.mp3]"};
+    // x.mp3 was all Directory 1 held: where the snapshot counts, the user confirms its deletion.
+    RecordingUserInterface user;
+    user.AnswerQuestionsHolding(AString(kEmptiedQuestion), kButtonYes);
     const Case cases[] = {
         {"same place and device", "A1B2C3D4", "A1B2C3D4", false, deleted},
         {"another device", "A1B2C3D4", "99999999", false, copied},

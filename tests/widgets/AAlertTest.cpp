@@ -161,7 +161,7 @@ TEST(AAlertTest, EnterAnswersTheDefaultAnswerOfAQuestion) {
     AProgress::SetUserInterface(&userInterface);
     bool focused = false;
     ModalWatcher watcher([&](QWidget* modal) {
-        focused = Button(*modal, 1)->hasFocus();
+        focused = modal->focusWidget() == Button(*modal, 1);
         QTest::keyClick(modal, Qt::Key_Return);
         return true;
     });
