@@ -4,7 +4,8 @@
 // and plugged in again, another device chosen and this one again. The library file is written and changed by Python's property-list
 // code while the program is closed, the iPod is prepared and read back by libgpod, and everything the
 // user does goes through the main window, offscreen. A song the user removed from the library is then
-// offered for deletion from the iPod, never copied back.
+// offered for deletion from the iPod, never copied back. A side that came back between two starts as
+// another (the iPod restored, another library in the library's place) loses nothing of its partner.
 
 #include "GpodView.h"
 #include "app/dialogs/ActionListView.h"
@@ -207,4 +208,40 @@ TEST_F(SyncMemoryAcrossStartsTest, AnotherDeviceChosenAndThisOneAgainKeepsItsMem
         Choose(test, kPodName);
         EXPECT_EQ(StartNow(test, ActionListDialog::kCancelButton), kDeleteFromPod);
     });
+}
+
+// The iPod restored between two starts: an empty database of the same device, its songs gone. The
+// user presses Enter at the question the run asks: nothing leaves the library, the songs go back.
+TEST_F(SyncMemoryAcrossStartsTest, TheIPodRestoredBetweenStartsTakesNothingFromTheLibrary) {
+    FillThePod();
+    fs::remove_all(pod + "/iPod_Control");
+    ASSERT_TRUE(MakePodWithGpod(pod, "MA147", kPodName));
+    ASSERT_TRUE(ReadWithGpod(pod).files.empty());
+    answers.enterAtQuestions = true;
+    StartProgram([&](WindowUnderTest& test) {
+        const QStringList rows = StartNow(test, ActionListDialog::kExecuteButton);
+        EXPECT_EQ(rows.size(), 4) << rows.join("\n").toStdString();
+        EXPECT_FALSE(rows.join("\n").contains("Delete")) << rows.join("\n").toStdString();
+    });
+    ASSERT_EQ(answers.questions.size(), 1) << answers.questions.join("|").toStdString();
+    EXPECT_TRUE(answers.questions[0].contains("4 songs")) << answers.questions[0].toStdString();
+    EXPECT_EQ(library.LibraryFiles().size(), 4u);
+    EXPECT_EQ(ReadWithGpod(pod).files.size(), 4u);
+}
+
+// The library file replaced while the program was closed by another library (another persistent id)
+// that lacks one of the songs: the run copies it back from the iPod and deletes nothing.
+TEST_F(SyncMemoryAcrossStartsTest, AnotherLibraryInTheLibrarysPlaceTakesNothingFromTheIPod) {
+    FillThePod();
+    RemoveFromLibrary();
+    library.Renew();
+    StartProgram([&](WindowUnderTest& test) {
+        const QStringList rows = StartNow(test, ActionListDialog::kExecuteButton);
+        EXPECT_EQ(rows.size(), 1) << rows.join("\n").toStdString();
+        EXPECT_FALSE(rows.join("\n").contains("Delete")) << rows.join("\n").toStdString();
+        EXPECT_TRUE(test.Controls().log.toPlainText().contains("not the one of the last sync"))
+            << test.Controls().log.toPlainText().toStdString();
+    });
+    EXPECT_EQ(ReadWithGpod(pod).files.size(), 4u);
+    EXPECT_EQ(library.LibraryFiles().size(), 4u);
 }

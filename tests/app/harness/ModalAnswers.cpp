@@ -2,6 +2,8 @@
 
 #include "widgets/AAlert.h"
 
+#include <QTest>
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,6 +25,10 @@ std::unique_ptr<ModalWatcher> AnswerBoxesAnd(ModalAnswers& answers, std::functio
             box->done(QMessageBox::Ok);
         } else if (auto* alert = dynamic_cast<AAlert*>(modal)) {
             answers.questions.append(AlertTexts(*alert));
+            if (answers.enterAtQuestions) {
+                QTest::keyClick(alert, Qt::Key_Return);
+                return false;
+            }
             for (QPushButton* button : alert->findChildren<QPushButton*>()) {
                 if (button->isVisible() && button->text() == "Yes") {
                     button->click();
