@@ -11,6 +11,7 @@ constexpr uint32_t kBitRatesKbps[5][16] = {
     {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},    // MPEG-2 Layer I
     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},         // MPEG-2 Layers II, III
 };
+static_assert(kBitRatesKbps[0][14] * 1000 == MpegFrameHeader::kMaxBitRate);
 
 constexpr uint32_t kSampleRates[3][3] = {
     {44100, 48000, 32000}, // MPEG-1

@@ -9,6 +9,7 @@ class MpegFrameHeader {
 public:
     static constexpr uint32_t kLength = 4;
     static constexpr uint32_t kMaxSideInformationOffset = 36;
+    static constexpr uint32_t kMaxBitRate = 448000; // bit/s, the top of the tables
 
     enum class Version { Mpeg1, Mpeg2, Mpeg25 };
 

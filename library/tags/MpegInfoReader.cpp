@@ -52,13 +52,20 @@ int MpegInfoReader::ReadMpegInfo(SongFields& tags, AFile& stream, uint64_t fileL
         Estimate estimate;
         if (const int result = reader.Evaluate(offset, bytes, estimate))
             return result;
-        if (estimate.bitRate != 0 && estimate.duration != 0) {
+        if (IsAccepted(estimate)) {
             tags.bitRate = estimate.bitRate;
             tags.duration = estimate.duration;
             return 0;
         }
         position = offset + 1;
     }
+}
+
+bool MpegInfoReader::IsAccepted(const Estimate& estimate) {
+    // A stream shorter than a second keeps its first frame: passing over it would take a chance sync
+    // pattern in the audio for the next. Only an average no frame can have makes the length doubtful.
+    return estimate.bitRate != 0 &&
+           (estimate.duration != 0 || estimate.bitRate <= MpegFrameHeader::kMaxBitRate / 1000);
 }
 
 int MpegInfoReader::SkipZeros(uint64_t& position) {

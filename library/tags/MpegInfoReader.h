@@ -24,6 +24,7 @@ private:
     MpegInfoReader(AFile& stream, uint64_t fileLength, bool hasID3v1)
         : m_stream(stream), m_fileLength(fileLength), m_hasID3v1(hasID3v1) {}
 
+    static bool IsAccepted(const Estimate& estimate);
     int SkipZeros(uint64_t& position);
     // 0 with the header bytes and their file offset; -15110 when no header lies at or after `from`.
     int FindMpegFrameSync(uint64_t from, uint8_t* header, uint64_t& offset);

@@ -113,6 +113,12 @@ TEST(MpegInfo, RejectedHeaders) {
     goodCrc[5] = uint8_t(crc);
     EXPECT_EQ(ReadMp3(Concat({goodCrc, Mpeg1Layer3Frame(9, false, 417)}), 4800000).bitRate, 64u);
 
+    // An average above any frame's rate is no stream under a second: the next frame is used.
+    const Bytes impossibleXing = FrameWith(MpegHeader(0xFB, 0x50, 0x00), 36, Xing(1, 4179000));
+    const Info afterXing = ReadMp3(Concat({impossibleXing, Mpeg1Layer3Frame(9, false, 417)}), 4800000);
+    EXPECT_EQ(afterXing.bitRate, 128u);
+    EXPECT_EQ(afterXing.duration, 299u);
+
     // Free format never gives a duration.
     const Info freeFormat = ReadMp3(Mpeg1Layer3Frame(0, false, 417), 100000);
     EXPECT_EQ(freeFormat.bitRate, 0u);

@@ -43,6 +43,12 @@ const Expected kFixtures[] = {
      u"", 5, 0, 0, 0, false, 32, 1, SongFields::kTagID3v23, "tiny.jpg"},
     {"vbr_mpeg1.mp3", u"", u"", u"", u"", u"", 0, 0, 0, 0, false, 35, 1, 0, ""},
     {"vbr_mpeg2.mp3", u"", u"", u"", u"", u"", 0, 0, 0, 0, false, 9, 2, 0, ""},
+    // Under a second: the first frame's rate and no whole second. ffmpeg's "Info" frame in front of the
+    // 64 kbit/s sine is a 56 kbit/s frame; mutagen and TagLib give 0.94 s (128, 320) and 0.55 s (64).
+    {"short_128k.mp3", u"", u"", u"", u"", u"", 0, 0, 0, 0, false, 128, 0, SongFields::kTagID3v24, ""},
+    {"short_320k_odd_year.mp3", u"Odd Year", u"", u"", u"", u"", 0, 0, 0, 19, false, 320, 0,
+     SongFields::kTagID3v23, ""},
+    {"short_sine.mp3", u"", u"", u"", u"", u"", 0, 0, 0, 0, false, 56, 0, SongFields::kTagID3v24, ""},
     {"odd_chunk.aif", u"Aiff Title", u"Aiff Artist", u"Aiff Album", u"", u"", 4, 0, 0, 0, false, 0, 0,
      SongFields::kTagID3v24, ""},
     // MP4: the movie header's length (0.3 s: 0 whole seconds) and the media data's bit rate over it.
