@@ -174,6 +174,9 @@ void BM_SaveOneChangeVersusPlainWrite(benchmark::State& state) {
     bool ok = Application::Create(instance, application) == Status::Ok &&
               application->GetLibraryPlaylist(playlist) == Status::Ok &&
               playlist->GetTracks(tracks) == Status::Ok && tracks->GetItem(1, track) == Status::Ok;
+    // A process's first large write waits longest for the kernel's dirty-page throttling, whichever
+    // writer makes it: it is made before either clock runs.
+    ok = WriteSynced(copy, text) && ok;
     double ours = 0, plain = 0;
     int32_t count = 0;
     for (auto _ : state) {

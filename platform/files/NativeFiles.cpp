@@ -10,10 +10,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <climits>
 #include <sys/file.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace nativefiles {
 namespace {
@@ -424,6 +427,36 @@ bool WriteAll(int descriptor, std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(put));
     }
     return true;
+}
+
+bool WriteAll(int descriptor, std::span<const std::string_view> pieces) {
+    std::vector<iovec> batch;
+    batch.reserve(IOV_MAX);
+    size_t next = 0;
+    for (;;) {
+        for (; next < pieces.size() && batch.size() < IOV_MAX; ++next) {
+            if (!pieces[next].empty())
+                batch.push_back({const_cast<char*>(pieces[next].data()), pieces[next].size()});
+        }
+        if (batch.empty())
+            return true;
+        const ssize_t put = writev(descriptor, batch.data(), static_cast<int>(batch.size()));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        // A short write leaves the rest of a piece and the pieces after it for the next call.
+        auto rest = batch.begin();
+        for (auto left = static_cast<size_t>(put); left > 0; ++rest) {
+            if (left < rest->iov_len) {
+                rest->iov_base = static_cast<char*>(rest->iov_base) + left;
+                rest->iov_len -= left;
+                break;
+            }
+            left -= rest->iov_len;
+        }
+        batch.erase(batch.begin(), rest);
+    }
 }
 
 } // namespace nativefiles

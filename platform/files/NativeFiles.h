@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +121,9 @@ bool FollowLinks(const std::string& path, std::string& end);
 bool ReadToEnd(int descriptor, std::string& bytes, size_t limit = std::numeric_limits<size_t>::max());
 // Writes all of `bytes`, going on after interrupted and short writes; false on an error.
 bool WriteAll(int descriptor, std::string_view bytes);
+// Writes the pieces one after another as one run of bytes, from where they are held: many pieces go
+// into each call. Goes on after interrupted and short writes; false on an error.
+bool WriteAll(int descriptor, std::span<const std::string_view> pieces);
 
 // Flushes the folder entry of `path` to the disk; true where the filesystem cannot (nothing to wait for).
 bool SyncDirectoryOf(const std::string& path);

@@ -250,7 +250,7 @@ bool LibraryBackend::ReadFile(const std::string& path, LibraryHeader& header, Me
 }
 
 bool LibraryBackend::SaveNow() {
-    if (!WriteFile(WriteLibraryText(m_header, m_model, std::time(nullptr)))) {
+    if (!WriteFile(WriteLibraryText(m_header, m_model, std::time(nullptr), m_renderedTexts))) {
         m_saveFailed = true;
         return false;
     }
@@ -264,7 +264,7 @@ bool LibraryBackend::SaveNow() {
     return true;
 }
 
-bool LibraryBackend::WriteFile(const std::string& text) {
+bool LibraryBackend::WriteFile(const LibraryText& text) {
     std::error_code ignored;
     std::filesystem::create_directories(nativefiles::ParentOf(m_file), ignored);
     // Root would write into a folder without its write bit: the user made it read-only.
@@ -280,11 +280,11 @@ bool LibraryBackend::WriteFile(const std::string& text) {
     struct stat old {};
     if (stat(m_file.c_str(), &old) != 0)
         fchmod(file.Get(), kNewFileMode);
-    if (!nativefiles::WriteAll(file.Get(), text))
+    if (!nativefiles::WriteAll(file.Get(), text.Pieces()))
         return SaveFailed(errno);
     const FileIdentity identity = FileIdentity::OfDescriptor(file.Get());
     errno = 0;
-    const bool whole = replacement.PutInPlace(text.size());
+    const bool whole = replacement.PutInPlace(text.Size());
     const int error = errno;
     // A folder that could not be flushed still holds the new file: know it as ours, but report the
     // save as failed so that it is made again.

@@ -84,7 +84,7 @@ private:
     // NotSaved when the library's folder cannot be written.
     Status TakeLock();
     bool SaveNow();
-    bool WriteFile(const std::string& text);
+    bool WriteFile(const LibraryText& text);
     // Keeps why the save failed; false.
     bool SaveFailed(int systemError);
     // Shows the file as it is after a change could not be saved; `undone` gets the differences.
@@ -96,6 +96,7 @@ private:
     const UsedLibraryRecord m_usedLibraries;
     bool m_useRecorded = false;
     LibraryHeader m_header;
+    LibraryTextCache m_renderedTexts;
     FileIdentity m_identity;
     LockFile m_lock;
     bool m_dirty = false;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <pugixml.hpp>
 #include <string_view>
@@ -98,6 +99,8 @@ constexpr char kPrologue[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 constexpr char kEpilogue[] = "</dict>\n</plist>\n";
 // The bytes a track takes in the file, to reserve the text once.
 constexpr size_t kTrackTextEstimate = 1400;
+// Room for what is not tracks, to begin with.
+constexpr size_t kOwnTextEstimate = 4096;
 
 // Finds a key in its table, trying the one after the last found first: files list keys in order.
 // A key left out costs a step or two: the search goes on forwards before it starts again at the top.
@@ -528,6 +531,8 @@ void ReadPlaylists(pugi::xml_node array, LibraryHeader& header, MediaModel& mode
 class LineWriter {
 public:
     explicit LineWriter(std::string& out) : m_out(out) {}
+    // Over a library text, shared texts stay where they are held.
+    explicit LineWriter(LibraryText& text) : m_out(text.Own()), m_text(&text) {}
 
     void Line(int depth, std::string_view text) {
         Indent(depth);
@@ -587,6 +592,13 @@ public:
     }
     // Lines laid out before.
     void Raw(std::string_view lines) { m_out.append(lines); }
+    // Lines laid out before, which nobody changes.
+    void Shared(std::shared_ptr<const std::string> lines) {
+        if (m_text)
+            m_text->AppendShared(std::move(lines));
+        else
+            m_out.append(*lines);
+    }
     void Pairs(int depth, const FileForm& form) {
         form.ForEach([&](std::string_view key, PlistValue value) { Pair(depth, key, value); });
     }
@@ -595,6 +607,7 @@ private:
     void Indent(int depth) { m_out.append(static_cast<size_t>(depth), '\t'); }
 
     std::string& m_out;
+    LibraryText* m_text = nullptr;
 };
 
 std::string_view Key(TrackKey key) {
@@ -763,12 +776,29 @@ void WriteTrack(LineWriter& writer, const TrackRecord& track) {
     WriteHeldDict(track.form, kTrackKeys, changed, write, raw);
 }
 
-void WriteTrackEntry(LineWriter& writer, std::string_view key, const TrackRecord& track) {
-    writer.Key(2, key);
-    writer.Line(0, "");
+void WriteTrackDict(LineWriter& writer, const TrackRecord& track) {
     writer.Line(2, "<dict>");
     WriteTrack(writer, track);
     writer.Line(2, "</dict>");
+}
+
+// The track's dict as the cache holds it for the track's revision, else rendered (and kept).
+void WriteTrackEntry(LineWriter& writer, std::string_view key, const TrackRecord& track, LibraryTextCache* cache) {
+    writer.Key(2, key);
+    writer.Line(0, "");
+    if (!cache) {
+        WriteTrackDict(writer, track);
+        return;
+    }
+    std::shared_ptr<const std::string> kept = cache->FindTrack(track.id, track.Revision());
+    if (!kept) {
+        std::string text;
+        LineWriter rendered(text);
+        WriteTrackDict(rendered, track);
+        kept = std::make_shared<const std::string>(std::move(text));
+        cache->KeepTrack(track.id, track.Revision(), kept);
+    }
+    writer.Shared(std::move(kept));
 }
 
 void WriteKeptEntry(LineWriter& writer, const KeptEntry& kept) {
@@ -785,28 +815,36 @@ void WriteKeptEntry(LineWriter& writer, const KeptEntry& kept) {
 
 
 // The file's entries in their order, then the tracks added since, in the library playlist's order.
-void WriteTracks(LineWriter& writer, const LibraryHeader& header, const MediaModel& model) {
+void WriteTracks(LineWriter& writer, const LibraryHeader& header, const MediaModel& model, LibraryTextCache* cache) {
     writer.Key(1, Key(TopKey::Tracks));
     writer.Line(0, "");
     writer.Line(1, "<dict>");
-    std::unordered_set<int32_t> read;
-    read.reserve(header.tracks.size());
     char digits[12];
+    size_t written = 0;
     for (const TrackSlot& slot : header.tracks) {
         if (slot.trackID == 0) {
             WriteKeptEntry(writer, header.keptTracks[slot.entry]);
             continue;
         }
-        read.insert(slot.trackID);
         const TrackRecord* track = model.FindTrack(slot.trackID);
         if (!track)
             continue;
         const bool decimal = slot.entry == TrackSlot::kDecimalKey;
-        WriteTrackEntry(writer, decimal ? DecimalKey(slot.trackID, digits) : header.trackKeys[slot.entry], *track);
+        WriteTrackEntry(writer, decimal ? DecimalKey(slot.trackID, digits) : header.trackKeys[slot.entry], *track,
+                        cache);
+        ++written;
     }
-    for (const PlaylistItem& item : model.Main().items) {
-        if (!read.contains(item.trackID))
-            WriteTrackEntry(writer, DecimalKey(item.trackID, digits), *model.FindTrack(item.trackID));
+    // The file's entries name each track of the model once at most: when they wrote as many as it
+    // holds, none was added since.
+    if (written < model.Tracks().size()) {
+        std::unordered_set<int32_t> read;
+        read.reserve(header.tracks.size());
+        for (const TrackSlot& slot : header.tracks)
+            read.insert(slot.trackID);
+        for (const PlaylistItem& item : model.Main().items) {
+            if (!read.contains(item.trackID))
+                WriteTrackEntry(writer, DecimalKey(item.trackID, digits), *model.FindTrack(item.trackID), cache);
+        }
     }
     writer.Line(1, "</dict>");
 }
@@ -983,7 +1021,10 @@ void WriteItemsKeepingUnheld(LineWriter& writer, int depth, const PlaylistRecord
     writer.Line(depth, "</array>");
 }
 
-void WritePlaylist(LineWriter& writer, const PlaylistRecord& playlist, const HeldTracks& held) {
+// `readItems` gets the tracks that the items of the playlist's form name: whether each is held decides
+// what is written.
+void WritePlaylist(LineWriter& writer, const PlaylistRecord& playlist, const HeldTracks& held,
+                   std::vector<int32_t>& readItems) {
     constexpr int depth = 3;
     if (playlist.form.Empty()) {
         for (size_t k = 0; k < std::size(kPlaylistKeys); ++k)
@@ -993,6 +1034,8 @@ void WritePlaylist(LineWriter& writer, const PlaylistRecord& playlist, const Hel
     // The playlist as read, with the items of the tracks the file held.
     PlaylistRecord read;
     ReadPlaylistForm(playlist.form, read);
+    for (const PlaylistItem& item : read.items)
+        readItems.push_back(item.trackID);
     std::erase_if(read.items, [&held](const PlaylistItem& item) { return !held.Contains(item.trackID); });
     const auto raw = [&](std::string_view key, PlistValue value) { WriteHeldPlaylistPair(writer, depth, key, value); };
     if (read.SameValues(playlist)) {
@@ -1014,15 +1057,53 @@ void WritePlaylist(LineWriter& writer, const PlaylistRecord& playlist, const Hel
     WriteHeldDict(playlist.form, kPlaylistKeys, changed, write, raw);
 }
 
-void WritePlaylistEntry(LineWriter& writer, const PlaylistRecord& playlist, const HeldTracks& held) {
+void WritePlaylistDict(LineWriter& writer, const PlaylistRecord& playlist, const HeldTracks& held,
+                       std::vector<int32_t>& readItems) {
     writer.Line(2, "<dict>");
-    WritePlaylist(writer, playlist, held);
+    WritePlaylist(writer, playlist, held, readItems);
     writer.Line(2, "</dict>");
+}
+
+// Whether the text kept for a playlist is what it would be now: made of the same playlist, whose items in
+// the file name tracks held as they were.
+bool StillHolds(const LibraryTextCache::PlaylistText& kept, const PlaylistRecord& playlist, const HeldTracks& held) {
+    if (!kept.playlist.SameContent(playlist))
+        return false;
+    for (size_t i = 0; i < kept.readItems.size(); ++i) {
+        if (held.Contains(kept.readItems[i]) != kept.held[i])
+            return false;
+    }
+    return true;
+}
+
+// The playlist's dict as the cache holds it, when that still holds, else rendered (and kept).
+void WritePlaylistEntry(LineWriter& writer, const PlaylistRecord& playlist, const HeldTracks& held,
+                        LibraryTextCache* cache) {
+    std::vector<int32_t> readItems;
+    if (!cache) {
+        WritePlaylistDict(writer, playlist, held, readItems);
+        return;
+    }
+    if (const LibraryTextCache::PlaylistText* kept = cache->FindPlaylist(playlist.id);
+        kept && StillHolds(*kept, playlist, held)) {
+        writer.Shared(kept->text);
+        return;
+    }
+    std::string text;
+    LineWriter rendered(text);
+    WritePlaylistDict(rendered, playlist, held, readItems);
+    LibraryTextCache::PlaylistText made{playlist, std::move(readItems), {}, nullptr};
+    for (const int32_t id : made.readItems)
+        made.held.push_back(held.Contains(id));
+    made.text = std::make_shared<const std::string>(std::move(text));
+    writer.Shared(made.text);
+    cache->KeepPlaylist(playlist.id, std::move(made));
 }
 
 // The file's entries in their order, then the playlists made since; a library playlist made since
 // comes first, where the music application keeps it.
-void WritePlaylists(LineWriter& writer, const LibraryHeader& header, const MediaModel& model) {
+void WritePlaylists(LineWriter& writer, const LibraryHeader& header, const MediaModel& model,
+                    LibraryTextCache* cache) {
     writer.Key(1, Key(TopKey::Playlists));
     writer.Line(0, "");
     writer.Line(1, "<array>");
@@ -1035,22 +1116,22 @@ void WritePlaylists(LineWriter& writer, const LibraryHeader& header, const Media
     const PlaylistRecord* madeMain =
         !model.Playlists().empty() && model.Main().form.place >= atPlace.size() ? &model.Main() : nullptr;
     if (madeMain)
-        WritePlaylistEntry(writer, *madeMain, held);
+        WritePlaylistEntry(writer, *madeMain, held, cache);
     for (size_t place = 0; place < header.playlists.size(); ++place) {
         if (!header.playlists[place].empty())
             writer.Line(2, header.playlists[place]);
         else if (atPlace[place])
-            WritePlaylistEntry(writer, *atPlace[place], held);
+            WritePlaylistEntry(writer, *atPlace[place], held, cache);
     }
     for (const PlaylistRecord& playlist : model.Playlists()) {
         if (playlist.form.place >= atPlace.size() && &playlist != madeMain)
-            WritePlaylistEntry(writer, playlist, held);
+            WritePlaylistEntry(writer, playlist, held, cache);
     }
     writer.Line(1, "</array>");
 }
 
 void WriteTopKey(LineWriter& writer, TopKey key, const LibraryHeader& header, const MediaModel& model,
-                 int64_t savedAt) {
+                 int64_t savedAt, LibraryTextCache* cache) {
     const std::string_view name = Key(key);
     switch (key) {
     case TopKey::MajorVersion:
@@ -1078,10 +1159,10 @@ void WriteTopKey(LineWriter& writer, TopKey key, const LibraryHeader& header, co
         writer.Text(1, name, header.libraryPersistentID);
         return;
     case TopKey::Tracks:
-        WriteTracks(writer, header, model);
+        WriteTracks(writer, header, model, cache);
         return;
     case TopKey::Playlists:
-        WritePlaylists(writer, header, model);
+        WritePlaylists(writer, header, model, cache);
         return;
     }
 }
@@ -1105,6 +1186,27 @@ bool TopKeyChanged(TopKey key, const LibraryHeader& header, const LibraryHeader&
 
 std::string ParseProblem(const pugi::xml_parse_result& parsed) {
     return std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset);
+}
+
+void RenderLibraryText(LibraryText& text, const LibraryHeader& header, const MediaModel& model, int64_t savedAt,
+                       LibraryTextCache* cache) {
+    std::string& own = text.Own();
+    // The entries of the tracks stay in the cache, where there is one.
+    own.reserve(cache ? kOwnTextEstimate : model.Tracks().size() * kTrackTextEstimate + kOwnTextEstimate);
+    own += kPrologue;
+    LineWriter writer(text);
+    const auto write = [&](size_t k) { WriteTopKey(writer, static_cast<TopKey>(k), header, model, savedAt, cache); };
+    if (header.form.Empty()) {
+        for (size_t k = 0; k < std::size(kTopKeys); ++k)
+            write(k);
+    } else {
+        LibraryHeader read;
+        ReadTopForm(header.form, read);
+        const auto changed = [&](size_t k) { return TopKeyChanged(static_cast<TopKey>(k), header, read); };
+        const auto raw = [&](std::string_view key, PlistValue value) { writer.Pair(1, key, value); };
+        WriteHeldDict(header.form, kTopKeys, changed, write, raw);
+    }
+    own += kEpilogue;
 }
 
 } // namespace
@@ -1152,22 +1254,16 @@ bool ReadLibraryText(std::string& text, LibraryHeader& header, MediaModel& model
 }
 
 std::string WriteLibraryText(const LibraryHeader& header, const MediaModel& model, int64_t savedAt) {
-    std::string text;
-    text.reserve(model.Tracks().size() * kTrackTextEstimate + 4096);
-    text += kPrologue;
-    LineWriter writer(text);
-    const auto write = [&](size_t k) { WriteTopKey(writer, static_cast<TopKey>(k), header, model, savedAt); };
-    if (header.form.Empty()) {
-        for (size_t k = 0; k < std::size(kTopKeys); ++k)
-            write(k);
-    } else {
-        LibraryHeader read;
-        ReadTopForm(header.form, read);
-        const auto changed = [&](size_t k) { return TopKeyChanged(static_cast<TopKey>(k), header, read); };
-        const auto raw = [&](std::string_view key, PlistValue value) { writer.Pair(1, key, value); };
-        WriteHeldDict(header.form, kTopKeys, changed, write, raw);
-    }
-    text += kEpilogue;
+    LibraryText text;
+    RenderLibraryText(text, header, model, savedAt, nullptr);
+    return std::move(text.Own());
+}
+
+LibraryText WriteLibraryText(const LibraryHeader& header, const MediaModel& model, int64_t savedAt,
+                             LibraryTextCache& cache) {
+    cache.ForgetUnused();
+    LibraryText text;
+    RenderLibraryText(text, header, model, savedAt, &cache);
     return text;
 }
 

@@ -11,7 +11,9 @@
 // deleted since goes with its track. Nesting is walked without
 // recursion, so no depth of another program's values can exhaust the stack.
 
+#include "platform/itunes/LibraryText.h"
 #include "platform/itunes/MediaModel.h"
+#include "platform/itunes/LibraryTextCache.h"
 
 #include <cstdint>
 #include <string>
@@ -54,6 +56,10 @@ struct LibraryHeader {
 bool ReadLibraryText(std::string& text, LibraryHeader& header, MediaModel& model, std::string& problem);
 // The file's text; `savedAt` is written as its "Date".
 std::string WriteLibraryText(const LibraryHeader& header, const MediaModel& model, int64_t savedAt);
+// The same text, taking from `cache` the entries of the tracks that did not change since it was last
+// given, and keeping there those of this text for the next.
+LibraryText WriteLibraryText(const LibraryHeader& header, const MediaModel& model, int64_t savedAt,
+                             LibraryTextCache& cache);
 
 // The music application's version that a new file names and that Application::GetVersion gives.
 inline constexpr char kApplicationVersion[] = "9.2.1";

@@ -22,6 +22,7 @@ constexpr DistinguishedKind kDistinguishedKinds[] = {
     {5, SpecialKind::Audiobooks},
 };
 
+// A number no other call in the process gives: the serials of items and the revisions of tracks.
 uint64_t NewSerial() {
     static std::atomic<uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
@@ -63,7 +64,7 @@ const PlaylistItem* FindItem(const PlaylistRecord& playlist, int32_t trackID, ui
 
 MediaModel::MediaModel() : m_random(std::random_device{}()) {}
 
-TrackRecord* MediaModel::FindTrack(int32_t id) {
+TrackRecord* MediaModel::TrackToChange(int32_t id) {
     const auto found = m_tracks.find(id);
     return found == m_tracks.end() ? nullptr : &found->second;
 }
@@ -100,16 +101,26 @@ void MediaModel::ReserveTracks(size_t count) {
 
 void MediaModel::InsertTrack(TrackRecord track) {
     const int32_t id = track.id;
-    if (TrackRecord* held = FindTrack(id)) {
-        ReplaceTrack(*held, std::move(track));
+    if (TrackRecord* held = TrackToChange(id)) {
+        Replace(*held, std::move(track));
         return;
     }
+    track.m_revision = NewSerial();
     IndexLocation(m_tracks.emplace(id, std::move(track)).first->second);
 }
 
-void MediaModel::ReplaceTrack(TrackRecord& track, TrackRecord fields) {
+bool MediaModel::ReplaceTrack(int32_t id, TrackRecord fields) {
+    TrackRecord* track = TrackToChange(id);
+    if (!track)
+        return false;
+    Replace(*track, std::move(fields));
+    return true;
+}
+
+void MediaModel::Replace(TrackRecord& track, TrackRecord fields) {
     UnindexLocation(track);
     track = std::move(fields);
+    track.m_revision = NewSerial();
     IndexLocation(track);
 }
 

@@ -42,11 +42,24 @@ struct TrackValues {
     bool operator==(const TrackValues&) const = default;
 };
 
+class MediaModel;
+
 struct TrackRecord : TrackValues {
     // The track as the library file gave it; empty for a track that no file held.
     FileForm form;
 
-    bool operator==(const TrackRecord&) const = default;
+    // Unique in the process for each state a model gave the record: a model renews it with every change
+    // it makes to the record, so what was made of a record at one revision holds for that revision. 0
+    // for a record no model holds.
+    uint64_t Revision() const { return m_revision; }
+    // Equal values and forms, whatever their revisions.
+    bool operator==(const TrackRecord& other) const {
+        return static_cast<const TrackValues&>(*this) == other && form == other.form;
+    }
+
+private:
+    friend class MediaModel;
+    uint64_t m_revision = 0;
 };
 
 struct PlaylistItem {
@@ -89,8 +102,8 @@ public:
     MediaModel(const MediaModel&) = delete;
     MediaModel& operator=(const MediaModel&) = delete;
 
+    // Tracks change only through the model's own members, each of which renews the track's revision.
     const std::unordered_map<int32_t, TrackRecord>& Tracks() const { return m_tracks; }
-    TrackRecord* FindTrack(int32_t id);
     const TrackRecord* FindTrack(int32_t id) const;
     // The file track at the path, or null. The index of locations is made at the first call: a library
     // that is only read never pays for it.
@@ -112,8 +125,8 @@ public:
 
     // Adds a new track at the end of the library playlist.
     void AddTrack(TrackRecord track);
-    // Puts new fields in the place of a track's.
-    void ReplaceTrack(TrackRecord& track, TrackRecord fields);
+    // Puts new fields in the place of the track's; false when the model holds no track of the id.
+    bool ReplaceTrack(int32_t id, TrackRecord fields);
     // Removes the track from the library and every playlist; the ids of the user playlists that held
     // it are appended to `playlists`.
     void EraseTrack(int32_t id, std::vector<int32_t>& playlists);
@@ -134,6 +147,8 @@ public:
     uint64_t NewPersistentID();
 
 private:
+    TrackRecord* TrackToChange(int32_t id);
+    void Replace(TrackRecord& track, TrackRecord fields);
     // Playlists read without a usable id, or with one that another object has, get a new one.
     void GiveUniqueIDs();
     void IndexLocation(const TrackRecord& track);

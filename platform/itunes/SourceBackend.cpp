@@ -44,7 +44,7 @@ Status SourceBackend::DeleteTrack(int32_t trackID, ChangeSet& changes) {
 Status SourceBackend::EditTrack(int32_t trackID, const std::function<bool(TrackRecord&)>& edit,
                                 ChangeSet& changes) {
     return Change(changes, [&] {
-        TrackRecord* track = m_model.FindTrack(trackID);
+        const TrackRecord* track = m_model.FindTrack(trackID);
         if (!track)
             return Status::Failed;
         TrackRecord changed = *track;
@@ -52,7 +52,7 @@ Status SourceBackend::EditTrack(int32_t trackID, const std::function<bool(TrackR
             return Status::Failed;
         if (changed == *track)
             return Status::Ok;
-        m_model.ReplaceTrack(*track, std::move(changed));
+        m_model.ReplaceTrack(trackID, std::move(changed));
         Edit made{Edit::Kind::TrackFields, trackID};
         if (const Status committed = CommitChange(made); committed != Status::Ok)
             return committed;

@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -104,6 +105,22 @@ struct stat StatusOf(const std::string& path) {
 }
 
 } // namespace
+
+// More pieces than one call of the system takes, empty ones among them, arrive whole and in order.
+TEST(NativeFiles, WritesManyPiecesAsOneRunOfBytes) {
+    TempDir dir;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 5000; ++i)
+        texts.push_back(i % 7 == 0 ? std::string() : std::to_string(i) + ",");
+    const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += text;
+    nativefiles::FileDescriptor file(open(dir.File("pieces").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(nativefiles::WriteAll(file.Get(), pieces));
+    const std::vector<uint8_t> written = ReadBytes(dir.File("pieces"));
+    EXPECT_EQ(std::string(written.begin(), written.end()), joined);
+}
 
 TEST(ReplacementFile, TemporariesOfAKilledWriterGoWhenTheTargetIsNextReplaced) {
     TempDir dir;

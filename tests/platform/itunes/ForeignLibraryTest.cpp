@@ -116,6 +116,17 @@ TEST_F(ForeignLibraryTest, OneChangeKeepsEverythingElseAsAnotherReaderSeesIt) {
         << report;
 }
 
+// Saves in a row take what did not change from the save before: the last one still writes the track as
+// it is now, and the rest as read.
+TEST_F(ForeignLibraryTest, SavesInARowEachWriteTheTrackAsItIsNow) {
+    const std::string before = KeptOriginal();
+    for (const int32_t count : {7, 8, 9})
+        ASSERT_EQ(TrackWithID(105)->SetNumber(NumberField::PlayedCount, count), Status::Ok);
+    std::string report;
+    EXPECT_EQ(CompareWithPlistlib(before, LibraryFile(), {"--track", "105", "Play Count", "9"}, report), 0)
+        << report;
+}
+
 TEST_F(ForeignLibraryTest, AChangedPlaylistKeepsWhatItNamesThatIsNoTrackHere) {
     const std::string before = KeptOriginal();
     const std::shared_ptr<Playlist> mix = NamedPlaylist(u"Mix");

@@ -2,6 +2,7 @@
 
 #include "platform/itunes/FileUrl.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace itunesapp;
@@ -285,7 +286,9 @@ TEST(LibraryFile, WritesOnlyWhatXml10Allows) {
     LibraryHeader header;
     MediaModel model;
     MakeSmallLibrary(header, model);
-    model.FindTrack(2001)->artist = "Caf\xE9 \xC3";
+    TrackRecord track = *model.FindTrack(2001);
+    track.artist = "Caf\xE9 \xC3";
+    model.ReplaceTrack(2001, track);
     std::string text = WriteLibraryText(header, model, kSavedAt);
     EXPECT_NE(text.find("<string>Caf\xEF\xBF\xBD \xEF\xBF\xBD</string>"), std::string::npos) << text;
 
@@ -328,4 +331,96 @@ TEST(LibraryFile, AForbiddenCharacterNeverMakesAKeyOrAValueAnother) {
     std::string again = written;
     ASSERT_TRUE(ReadLibraryText(again, readHeader = {}, read = {}, problem)) << problem;
     EXPECT_EQ(WriteLibraryText(readHeader, read, kSavedAt), written);
+}
+
+namespace {
+
+// A library as another program left it: tracks read with their forms, a playlist item naming a track the
+// file does not hold (kept as read, shown to nobody), a track keyed by text.
+constexpr char kReadLibrary[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+  <key>Music Folder</key><string>file:///srv/music/</string>
+  <key>Tracks</key>
+  <dict>
+    <key>7</key>
+    <dict><key>Track ID</key><integer>7</integer><key>Name</key><string>Seven</string>
+      <key>Play Count</key><integer>2</integer><key>Sample Rate</key><integer>44100</integer>
+      <key>Location</key><string>file:///srv/music/seven.mp3</string></dict>
+    <key>eight</key>
+    <dict><key>Track ID</key><integer>8</integer><key>Name</key><string>Eight</string></dict>
+    <key>9</key>
+    <dict><key>Track ID</key><integer>9</integer><key>Name</key><string>Nine</string></dict>
+  </dict>
+  <key>Playlists</key>
+  <array>
+    <dict><key>Name</key><string>Library</string><key>Master</key><true/><key>Playlist ID</key><integer>10</integer>
+      <key>Playlist Items</key><array><dict><key>Track ID</key><integer>7</integer></dict>
+      <dict><key>Track ID</key><integer>8</integer></dict><dict><key>Track ID</key><integer>9</integer></dict></array></dict>
+    <dict><key>Name</key><string>Mix</string><key>Playlist ID</key><integer>11</integer>
+      <key>Playlist Items</key><array><dict><key>Track ID</key><integer>9</integer></dict>
+      <dict><key>Track ID</key><integer>55</integer></dict><dict><key>Track ID</key><integer>7</integer></dict></array></dict>
+  </array>
+</dict>
+</plist>
+)";
+
+TrackRecord Changed(const MediaModel& model, int32_t id, const std::function<void(TrackRecord&)>& change) {
+    TrackRecord track = *model.FindTrack(id);
+    change(track);
+    return track;
+}
+
+PlaylistRecord& PlaylistOf(MediaModel& model, int32_t id) {
+    return *model.FindPlaylist(id);
+}
+
+} // namespace
+
+// Each save after the first takes what did not change from the cache: after every kind of change the
+// text is the one a full render gives, byte for byte.
+TEST(LibraryFile, ACachedSaveIsWhatAFullRenderWrites) {
+    LibraryHeader header;
+    MediaModel model;
+    std::string problem;
+    std::string text = kReadLibrary;
+    ASSERT_TRUE(ReadLibraryText(text, header, model, problem)) << problem;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    std::vector<int32_t> ignored;
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"a play count", [&] { model.ReplaceTrack(7, Changed(model, 7, [](TrackRecord& t) { t.playedCount = 3; })); }},
+        {"the same count again", [&] { model.ReplaceTrack(7, Changed(model, 7, [](TrackRecord& t) { t.playedCount = 4; })); }},
+        {"a name of a track keyed by text", [&] { model.ReplaceTrack(8, Changed(model, 8, [](TrackRecord& t) { t.name = "Acht & <8>"; })); }},
+        {"a track read again", [&] { model.InsertTrack(Changed(model, 9, [](TrackRecord& t) { t.rating = 60; })); }},
+        {"a new track", [&] { TrackRecord t; t.id = 20; t.name = "Twenty"; model.AddTrack(t); }},
+        {"the new track's name", [&] { model.ReplaceTrack(20, Changed(model, 20, [](TrackRecord& t) { t.name = "Zwanzig"; })); }},
+        {"a track deleted", [&] { model.EraseTrack(8, ignored); }},
+        {"a playlist renamed", [&] { PlaylistOf(model, 11).name = "Mix 2"; }},
+        {"an item added", [&] { model.AppendItem(PlaylistOf(model, 11), 20); }},
+        {"an item removed", [&] { model.RemoveItem(PlaylistOf(model, 11), 9, 0); }},
+        // The item naming 55 was kept as read; it becomes the item of a track the library holds.
+        {"a track of the unheld item's id", [&] { TrackRecord t; t.id = 55; t.name = "Found"; model.AddTrack(t); }},
+        {"a playlist made", [&] { PlaylistRecord p; p.id = 12; p.name = "New"; model.AddPlaylist(p); }},
+        {"a playlist deleted", [&] { model.ErasePlaylist(11); }},
+    };
+    LibraryTextCache cache;
+    for (const Step& step : steps) {
+        step.change();
+        const std::string full = WriteLibraryText(header, model, kSavedAt);
+        EXPECT_EQ(WriteLibraryText(header, model, kSavedAt, cache).Joined(), full) << step.what;
+    }
+
+    // Another file read in place of the model: nothing of the old one's texts is taken for it.
+    std::string other = kReadLibrary;
+    other.replace(other.find("Seven"), 5, "Sieben");
+    header = {};
+    model = {};
+    ASSERT_TRUE(ReadLibraryText(other, header, model, problem)) << problem;
+    const LibraryText again = WriteLibraryText(header, model, kSavedAt, cache);
+    EXPECT_EQ(again.Joined(), WriteLibraryText(header, model, kSavedAt));
+    EXPECT_EQ(again.Size(), again.Joined().size());
 }
