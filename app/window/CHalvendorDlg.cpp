@@ -8,6 +8,7 @@
 #include "app/commands/SongFileSelection.h"
 #include "app/commands/ToolCommands.h"
 #include "app/devices/LibraryClient.h"
+#include "app/window/ChosenLibraryMissingBox.h"
 #include "app/window/MissingLibraryBox.h"
 #include "app/dialogs/ActionListDialog.h"
 #include "app/dialogs/AddPlayListDlg.h"
@@ -186,11 +187,15 @@ public:
         });
         return answer == QMessageBox::Retry;
     }
-    MissingLibraryAnswer AskAboutMissingLibrary(const QString& text, const QString& file,
+    MissingLibraryAnswer AskAboutMissingLibrary(const QString& text, const QString& missing, const QString& file,
                                                 const QString& recorded) override {
         const int answer = GuiThread::RunModal(
-            [&] { return static_cast<int>(MissingLibraryBox(&m_window, text, file, recorded).Ask()); });
+            [&] { return static_cast<int>(MissingLibraryBox(&m_window, text, missing, file, recorded).Ask()); });
         return answer < 0 ? MissingLibraryAnswer::Quit : static_cast<MissingLibraryAnswer>(answer);
+    }
+    bool TellChosenLibraryMissing(const QString& text, const QString& missingFile) override {
+        return GuiThread::RunModal([&] { return ChosenLibraryMissingBox(&m_window, text, missingFile).Ask() ? 1 : 0; }) ==
+               1;
     }
     void RequestExit() override {
         PrivateMessage::Post(&m_window, mainmsg::kWmExitRequest);
