@@ -1453,12 +1453,6 @@ void CHalvendorDlg::OnAbout() {
     PrivateMessage::Post(this, mainmsg::kWmSysCommand, mainmsg::kScAbout);
 }
 
-// Enter hides the window; a second start of the program shows it again.
-void CHalvendorDlg::OnOK() {
-    showMinimized();
-    hide();
-}
-
 void CHalvendorDlg::closeEvent(QCloseEvent* event) {
     if (m_ended)
         return event->accept();

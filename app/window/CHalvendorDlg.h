@@ -102,7 +102,6 @@ public:
 protected:
     bool event(QEvent* event) override;
     void OnSysCommand(intptr_t command) override;
-    void OnOK() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
