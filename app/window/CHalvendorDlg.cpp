@@ -1818,7 +1818,8 @@ void CHalvendorDlg::OnSyncFinished(intptr_t result) {
         StartRemoteFetch();
     const bool closing =
         m_settings.autoClose && RunCountdown(QStringLiteral("Auto closing program..."), kCountdownSteps);
-    ReleaseAfterOperation(closing);
+    // The run's closing text stays in the status strip: with the log pane closed it is all the user sees.
+    ReleaseAfterOperation(closing, true);
 }
 
 void CHalvendorDlg::KeepRunMemory() {
@@ -1840,7 +1841,7 @@ void CHalvendorDlg::OnToolFinished() {
     m_controls.status.update();
     EndOperation();
     m_toolPresenter.SetAppleIdList(nullptr);
-    ReleaseAfterOperation(false);
+    ReleaseAfterOperation(false, false);
 }
 
 void CHalvendorDlg::EndOperation() {
@@ -1851,13 +1852,16 @@ void CHalvendorDlg::EndOperation() {
     m_cancelRequested = false;
 }
 
-void CHalvendorDlg::ReleaseAfterOperation(bool close) {
+void CHalvendorDlg::ReleaseAfterOperation(bool close, bool keepStatus) {
     m_busy.Unlock();
     if (close || m_closeRequested)
         CloseWhenIdle();
     if (m_ended)
         return;
-    RefreshStatus();
+    if (keepStatus)
+        m_controls.status.StopAnimation();
+    else
+        RefreshStatus();
     EnableControls(true);
 }
 
