@@ -1209,6 +1209,7 @@ void CHalvendorDlg::StartAddFiles(bool toDevice, SongFileSelection selection, bo
                                                  SongFileDialog::TypeList(withVideo), m_progress);
     StartToolWork([this, run] {
         const AddSongFilesRun::Result result = run->Run([this] { return CancelRequested(); });
+        ToolCommands::TellRefusal(result.result, m_progress);
         return std::make_pair(result.result, result.count);
     });
 }
