@@ -535,7 +535,10 @@ int ASync::RunSync(const CancelCallback& cancel, uint32_t flags, bool checkField
     const AString ready("Sync ready.");
     m_progress->Finish(&ready, true, true);
     if (m_actions.empty()) {
-        m_progress->Message(AString("Nothing to Sync!"), true);
+        const AString nothing("Nothing to Sync!");
+        m_progress->Message(nothing, true);
+        // The box is gone once answered: the status strip keeps telling how the run ended.
+        m_progress->SetPos(-1.0, &nothing, &nothing);
         KeepSnapshotsOfBuiltLists();
         DisconnectLists();
         return 0;

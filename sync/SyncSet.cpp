@@ -478,7 +478,10 @@ int SyncSet::RunPlayListsLocked(const CancelCallback& cancel) {
         const AString cleaning("Cleaning up Syncs");
         m_progress->SetPos(-1.0, &cleaning);
         DisconnectAll();
-        m_progress->Message(AString("Nothing to Sync!"), true);
+        const AString nothing("Nothing to Sync!");
+        m_progress->Message(nothing, true);
+        // The box is gone once answered: the status strip keeps telling how the run ended.
+        m_progress->SetPos(-1.0, &nothing, &nothing);
         ForEachSync([](ASync& sync) { sync.ResetLists(); }, true);
         return 0;
     }

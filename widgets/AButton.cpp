@@ -121,6 +121,11 @@ void AButton::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void AButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (m_tabStop && !event->isAutoRepeat())
+            PostCommand(controlmsg::kBnClicked);
+        return;
+    }
     if (event->key() != Qt::Key_Space) {
         SkinnedControl::keyPressEvent(event);
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // A picture button: normal, pressed and greyed pictures composed with their mask. A click (press and
-// release on the button) or the space bar on a button in the tab order posts WM_COMMAND (id,
-// BN_CLICKED) to the parent; a press dragged off and released there posts nothing.
+// release on the button), or the space bar or Enter on a button in the tab order, posts WM_COMMAND
+// (id, BN_CLICKED) to the parent; a press dragged off and released there posts nothing.
 
 #include "widgets/SkinnedControl.h"
 

@@ -116,6 +116,17 @@ void AStatus::Refresh() {
     RequestRepaint();
 }
 
+QStringList AStatus::ShownLines() const {
+    std::lock_guard lock(m_lock);
+    if (m_fields.idle)
+        return {};
+    QStringList lines = {m_fields.text1};
+    if (m_fields.state != kOneLine)
+        lines.append(m_fields.text2);
+    lines.removeAll(QString());
+    return lines;
+}
+
 void AStatus::SetTextFont(const QFont& font) {
     m_textFont = font;
     update();

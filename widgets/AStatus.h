@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -34,6 +35,8 @@ public:
     bool IsCancelShown() const;
     // Back to the idle picture; the state and texts show again at the next SetStatus.
     void Refresh();
+    // The lines the strip shows now, the empty ones left out; none while it shows the idle picture.
+    QStringList ShownLines() const;
 
     // GUI thread only. Without a font the strip draws with its own.
     void SetTextFont(const QFont& font);

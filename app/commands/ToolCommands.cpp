@@ -187,8 +187,7 @@ int ToolCommands::Run(const ToolJob& job, AProgress& progress) {
     return result;
 }
 
-// The log pane may be closed: a tool the iPod refused (its database signed, or another run holding it)
-// would seem to have done nothing. The refusal is shown as a refused sync's is; the log has it already.
+// Shown as a refused sync's refusal is; the log has it already.
 void ToolCommands::TellRefusal(int result, AProgress& progress) {
     if (result == kErrorSignedDatabase || result == kErrorPodInUse)
         progress.Message(ErrorLine(result), false);

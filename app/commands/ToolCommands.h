@@ -62,10 +62,12 @@ public:
     // confirmed; -15265, also told in a message, when the iPod's signed database refused the tool's
     // changes). The window posts the result with its end message.
     static int Run(const ToolJob& job, AProgress& progress);
+    // The log pane may be closed: a change the iPod refused (its database signed, or another run
+    // holding it) would seem to have done nothing, so the refusal is shown in a message box as well.
+    static void TellRefusal(int result, AProgress& progress);
 
 private:
     // The side's song list of the job, or the code that refuses it.
     static int ChooseList(const ToolJob& job, const ToolCommand* tool, ADirSong*& list);
     static int RunTool(int code, ADirSong& list, const CancelCallback& cancel);
-    static void TellRefusal(int result, AProgress& progress);
 };

@@ -66,18 +66,30 @@ void DeviceLists::Clear() {
 }
 
 bool DeviceLists::ConnectLibrary(DeviceListHost& host) {
-    int result = m_library ? m_library->Reconnect() : kErrorNotConnected;
-    while ((m_detected = result == 0) == false) {
-        if (!AnswerLibraryProblem(result, host)) {
+    for (;;) {
+        const int result = m_library ? m_library->Reconnect() : kErrorNotConnected;
+        m_detected = result == 0;
+        if (m_detected && !TellLibraryNotice(host))
+            return true;
+        if (!m_detected && !AnswerLibraryProblem(result, host)) {
             host.RequestExit();
             return false;
         }
-        result = m_library ? m_library->Reconnect() : kErrorNotConnected;
     }
-    // The library chosen before is gone: the user learns which library is used in its place.
-    if (const AString notice = ITunes::TakeLibraryNotice(); !notice.IsEmpty())
-        host.LogWarning(notice + "\r\n");
-    return true;
+}
+
+bool DeviceLists::TellLibraryNotice(DeviceListHost& host) const {
+    AString missingChoice;
+    const AString notice = ITunes::TakeLibraryNotice(&missingChoice);
+    if (notice.IsEmpty())
+        return false;
+    host.LogWarning(notice + "\r\n");
+    if (!host.TellChosenLibraryMissing(ToQString(notice), ToQString(missingChoice)))
+        return false;
+    if (ITunes::ReopenLibrary())
+        return true;
+    host.LogWarning(AString("The library chosen is opened at the next start: the open library could not be saved.\r\n"));
+    return false;
 }
 
 // A user whose library moved or is gone for good has a way on: the library found elsewhere, or a new
@@ -85,9 +97,11 @@ bool DeviceLists::ConnectLibrary(DeviceListHost& host) {
 bool DeviceLists::AnswerLibraryProblem(int result, DeviceListHost& host) const {
     AString file;
     AString recorded;
-    if (result != kErrorLibraryUnreadable || !ITunes::FindMissingLibrary(file, recorded))
+    AString missing;
+    if (result != kErrorLibraryUnreadable || !ITunes::FindMissingLibrary(file, recorded, &missing))
         return host.AskRetry(LibraryQuestion(result));
-    switch (host.AskAboutMissingLibrary(LibraryQuestion(result), ToQString(file), ToQString(recorded))) {
+    switch (host.AskAboutMissingLibrary(LibraryQuestion(result), ToQString(missing), ToQString(file),
+                                        ToQString(recorded))) {
     case MissingLibraryAnswer::Retry:
         return true;
     case MissingLibraryAnswer::UseRecorded:

@@ -24,10 +24,14 @@ public:
     virtual ~DeviceListHost() = default;
     // A retry/cancel question with the exclamation icon: true for Retry.
     virtual bool AskRetry(const QString& text) = 0;
-    // The question about a library file that is missing though a library was used before: retry, use
-    // `recorded` (the library found elsewhere; empty when none), start a new library at `file`, or quit.
-    virtual MissingLibraryAnswer AskAboutMissingLibrary(const QString& text, const QString& file,
-                                                        const QString& recorded) = 0;
+    // The question about the library file `missing` that is gone though a library was used before:
+    // retry, use `recorded` (the library found elsewhere; empty when none), start a new library at
+    // `file`, or quit.
+    virtual MissingLibraryAnswer AskAboutMissingLibrary(const QString& text, const QString& missing,
+                                                        const QString& file, const QString& recorded) = 0;
+    // The library chosen before is missing and the music folder's was opened in its place (`text` says
+    // both): true once the user chose another library file, which is then the library.
+    virtual bool TellChosenLibraryMissing(const QString& text, const QString& missingFile) = 0;
     // The user gave up on the library: the program closes once idle.
     virtual void RequestExit() = 0;
     virtual bool CloseRequested() const = 0;
@@ -89,6 +93,9 @@ private:
 
     void Clear();
     bool ConnectLibrary(DeviceListHost& host);
+    // The library chosen before is gone: the user hears which library is used in its place, and may
+    // choose another. True when the library must be connected again to open the one chosen.
+    bool TellLibraryNotice(DeviceListHost& host) const;
     int AddLibraryPods(DeviceListHost& host, bool& rescan);
     int AddLibraryPod(int index, DeviceListHost& host, PodStep& step);
     int AddDatabases();

@@ -8,6 +8,7 @@
 #include "app/commands/SongFileSelection.h"
 #include "app/commands/ToolCommands.h"
 #include "app/devices/LibraryClient.h"
+#include "app/window/ChosenLibraryMissingBox.h"
 #include "app/window/MissingLibraryBox.h"
 #include "app/dialogs/ActionListDialog.h"
 #include "app/dialogs/AddPlayListDlg.h"
@@ -186,11 +187,15 @@ public:
         });
         return answer == QMessageBox::Retry;
     }
-    MissingLibraryAnswer AskAboutMissingLibrary(const QString& text, const QString& file,
+    MissingLibraryAnswer AskAboutMissingLibrary(const QString& text, const QString& missing, const QString& file,
                                                 const QString& recorded) override {
         const int answer = GuiThread::RunModal(
-            [&] { return static_cast<int>(MissingLibraryBox(&m_window, text, file, recorded).Ask()); });
+            [&] { return static_cast<int>(MissingLibraryBox(&m_window, text, missing, file, recorded).Ask()); });
         return answer < 0 ? MissingLibraryAnswer::Quit : static_cast<MissingLibraryAnswer>(answer);
+    }
+    bool TellChosenLibraryMissing(const QString& text, const QString& missingFile) override {
+        return GuiThread::RunModal([&] { return ChosenLibraryMissingBox(&m_window, text, missingFile).Ask() ? 1 : 0; }) ==
+               1;
     }
     void RequestExit() override {
         PrivateMessage::Post(&m_window, mainmsg::kWmExitRequest);
@@ -1204,6 +1209,7 @@ void CHalvendorDlg::StartAddFiles(bool toDevice, SongFileSelection selection, bo
                                                  SongFileDialog::TypeList(withVideo), m_progress);
     StartToolWork([this, run] {
         const AddSongFilesRun::Result result = run->Run([this] { return CancelRequested(); });
+        ToolCommands::TellRefusal(result.result, m_progress);
         return std::make_pair(result.result, result.count);
     });
 }
@@ -1446,12 +1452,6 @@ void CHalvendorDlg::OnSysCommand(intptr_t command) {
 
 void CHalvendorDlg::OnAbout() {
     PrivateMessage::Post(this, mainmsg::kWmSysCommand, mainmsg::kScAbout);
-}
-
-// Enter hides the window; a second start of the program shows it again.
-void CHalvendorDlg::OnOK() {
-    showMinimized();
-    hide();
 }
 
 void CHalvendorDlg::closeEvent(QCloseEvent* event) {
@@ -1819,7 +1819,8 @@ void CHalvendorDlg::OnSyncFinished(intptr_t result) {
         StartRemoteFetch();
     const bool closing =
         m_settings.autoClose && RunCountdown(QStringLiteral("Auto closing program..."), kCountdownSteps);
-    ReleaseAfterOperation(closing);
+    // The run's closing text stays in the status strip: with the log pane closed it is all the user sees.
+    ReleaseAfterOperation(closing, true);
 }
 
 void CHalvendorDlg::KeepRunMemory() {
@@ -1841,7 +1842,7 @@ void CHalvendorDlg::OnToolFinished() {
     m_controls.status.update();
     EndOperation();
     m_toolPresenter.SetAppleIdList(nullptr);
-    ReleaseAfterOperation(false);
+    ReleaseAfterOperation(false, false);
 }
 
 void CHalvendorDlg::EndOperation() {
@@ -1852,13 +1853,16 @@ void CHalvendorDlg::EndOperation() {
     m_cancelRequested = false;
 }
 
-void CHalvendorDlg::ReleaseAfterOperation(bool close) {
+void CHalvendorDlg::ReleaseAfterOperation(bool close, bool keepStatus) {
     m_busy.Unlock();
     if (close || m_closeRequested)
         CloseWhenIdle();
     if (m_ended)
         return;
-    RefreshStatus();
+    if (keepStatus)
+        m_controls.status.StopAnimation();
+    else
+        RefreshStatus();
     EnableControls(true);
 }
 

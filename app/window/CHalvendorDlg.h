@@ -102,7 +102,6 @@ public:
 protected:
     bool event(QEvent* event) override;
     void OnSysCommand(intptr_t command) override;
-    void OnOK() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -245,8 +244,9 @@ private:
     void OnToolFinished();
     // The end of a worker's operation: the worker joined, the cancel button hidden, the start button back.
     void EndOperation();
-    // Gives the busy lock back and closes when asked to, else shows the window idle again.
-    void ReleaseAfterOperation(bool close);
+    // Gives the busy lock back and closes when asked to, else shows the window idle again, the status
+    // strip emptied or, with `keepStatus`, still telling how the operation ended.
+    void ReleaseAfterOperation(bool close, bool keepStatus);
     // A cancellable count-down of 100 ms steps: true when it ran out.
     bool RunCountdown(const QString& message, int steps);
     void OnFillPlayLists();

@@ -181,10 +181,8 @@ void MainWindowFrame::leaveEvent(QEvent* event) {
 void MainWindowFrame::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
-        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        OnOK();
         return;
     default:
         QWidget::keyPressEvent(event);

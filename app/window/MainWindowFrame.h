@@ -1,8 +1,9 @@
 #pragma once
 // The main window's own frame: a window without the system's frame that draws its caption (title and
 // three caption buttons: minimise, one that does nothing, close), cuts its corners by the corner
-// mask, and moves when dragged by its caption or its background. Escape never closes it; Enter hides
-// it. What the caption buttons and Enter ask for reaches the window as WM_SYSCOMMAND and IDOK.
+// mask, and moves when dragged by its caption or its background. Neither Escape nor Enter closes or
+// hides it: a window gone from a desktop without a tray could not be brought back. What the caption
+// buttons ask for reaches the window as WM_SYSCOMMAND.
 
 #include <QImage>
 #include <QPoint>
@@ -30,9 +31,8 @@ public:
     QRegion WindowShape() const;
 
 protected:
-    // The window's answer to a caption button or Enter; the defaults post WM_SYSCOMMAND / do nothing.
+    // The window's answer to a caption button; the default minimises on its button.
     virtual void OnSysCommand(intptr_t command);
-    virtual void OnOK() {}
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,37 +1,14 @@
 #include "app/window/MissingLibraryBox.h"
 
-#include "library/itunes/ITunes.h"
-#include "platform/ui/WindowMessages.h"
-#include "widgets/AFileDialog.h"
-#include "widgets/MessageBox.h"
-#include "widgets/QtText.h"
+#include "app/window/LibraryFileChoice.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
-
-constexpr const char* kLibraryFilter = "iTunes Library|*.xml|All Files|*||";
-
-// The deepest folder of the path that exists: a renamed library folder most likely lies beside it.
-QString NearestFolder(const QString& file) {
-    if (file.isEmpty())
-        return QDir::homePath();
-    for (QFileInfo folder(QFileInfo(file).absolutePath());; folder = QFileInfo(folder.absolutePath())) {
-        if (folder.isDir())
-            return folder.absoluteFilePath();
-        if (folder.isRoot())
-            return QDir::homePath();
-    }
-}
-
-} // namespace
-
-MissingLibraryBox::MissingLibraryBox(QWidget* parent, QString text, QString newLibrary, QString recorded)
-    : m_parent(parent), m_text(std::move(text)), m_newLibrary(std::move(newLibrary)),
+MissingLibraryBox::MissingLibraryBox(QWidget* parent, QString text, QString missing, QString newLibrary,
+                                     QString recorded)
+    : m_parent(parent), m_text(std::move(text)), m_missing(std::move(missing)), m_newLibrary(std::move(newLibrary)),
       m_recorded(std::move(recorded)) {}
 
 MissingLibraryAnswer MissingLibraryBox::Ask() const {
@@ -50,7 +27,7 @@ MissingLibraryAnswer MissingLibraryBox::Ask() const {
             return MissingLibraryAnswer::UseRecorded;
         if (box.clickedButton() == chooseFile) {
             // The library chosen is the one the next connection opens.
-            if (ChooseLibraryFile())
+            if (LibraryFileChoice(m_parent, m_missing, m_newLibrary).Run())
                 return MissingLibraryAnswer::Retry;
             continue;
         }
@@ -61,21 +38,6 @@ MissingLibraryAnswer MissingLibraryBox::Ask() const {
         }
         return answer == QMessageBox::Retry ? MissingLibraryAnswer::Retry : MissingLibraryAnswer::Quit;
     }
-}
-
-bool MissingLibraryBox::ChooseLibraryFile() const {
-    AFileDialog dialog(true, QStringLiteral("xml"), QString(), 0, QLatin1String(kLibraryFilter), m_parent);
-    dialog.SetTitle(QLatin1String(kChooserTitle));
-    dialog.SetFolder(NearestFolder(m_newLibrary));
-    AString file;
-    if (dialog.DoModal() != nativeui::kIdOk || !dialog.GetFirstFile(file))
-        return false;
-    AString problem;
-    if (ITunes::UseLibrary(file, &problem))
-        return true;
-    messagebox::Show(m_parent, QStringLiteral("This file cannot be used as the iTunes library:\n%1: %2")
-                                   .arg(ToQString(file), ToQString(problem)));
-    return false;
 }
 
 bool MissingLibraryBox::ConfirmNewLibrary() const {

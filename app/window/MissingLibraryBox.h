@@ -16,22 +16,20 @@ public:
     static constexpr const char* kChooseFileButton = "Choose Library File...";
     static constexpr const char* kNewLibraryButton = "New Library...";
     static constexpr const char* kConfirmNewButton = "Start New Library";
-    static constexpr const char* kChooserTitle = "Choose the iTunes Library File";
 
-    // `newLibrary`: where a new library would start; `recorded` empty: there is no library elsewhere
-    // to offer.
-    MissingLibraryBox(QWidget* parent, QString text, QString newLibrary, QString recorded);
+    // `missing`: the library file that is gone; `newLibrary`: where a new library would start;
+    // `recorded` empty: there is no library elsewhere to offer.
+    MissingLibraryBox(QWidget* parent, QString text, QString missing, QString newLibrary, QString recorded);
 
     // Modal, on the GUI thread.
     MissingLibraryAnswer Ask() const;
 
 private:
     bool ConfirmNewLibrary() const;
-    // The file dialog; true once a file that reads as a library is kept as the library.
-    bool ChooseLibraryFile() const;
 
     QWidget* m_parent;
     QString m_text;
+    QString m_missing;
     QString m_newLibrary;
     QString m_recorded;
 };

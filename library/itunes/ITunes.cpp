@@ -161,10 +161,12 @@ AString ITunes::LibraryProblem() {
     return AString::FromSystem8Bit(itunesapp::ITunesInstance::Running().LibraryProblem());
 }
 
-bool ITunes::FindMissingLibrary(AString& newLibraryFile, AString& recorded) {
+bool ITunes::FindMissingLibrary(AString& newLibraryFile, AString& recorded, AString* missingFile) {
     const itunesapp::MissingLibrary missing = itunesapp::ITunesInstance::Running().Missing();
     newLibraryFile = AString::FromSystem8Bit(missing.newLibrary);
     recorded = AString::FromSystem8Bit(missing.recorded);
+    if (missingFile)
+        *missingFile = AString::FromSystem8Bit(missing.file);
     return missing.IsMissing();
 }
 
@@ -176,8 +178,16 @@ bool ITunes::UseLibrary(const AString& file, AString* problem) {
     return used;
 }
 
-AString ITunes::TakeLibraryNotice() {
-    return AString::FromSystem8Bit(itunesapp::ITunesInstance::Running().TakeLibraryNotice());
+AString ITunes::TakeLibraryNotice(AString* missingChoice) {
+    std::string choice;
+    const std::string notice = itunesapp::ITunesInstance::Running().TakeLibraryNotice(&choice);
+    if (missingChoice)
+        *missingChoice = AString::FromSystem8Bit(choice);
+    return AString::FromSystem8Bit(notice);
+}
+
+bool ITunes::ReopenLibrary() {
+    return itunesapp::ITunesInstance::Running().ReopenLibrary();
 }
 
 bool ITunes::ForgetUsedLibraries() {

@@ -56,15 +56,19 @@ public:
     static AString LibraryProblem();
     // After -15231 for a library file that is missing: true with the file where a new library would
     // start (the music folder's), and with a library used before that still exists elsewhere (empty
-    // when the missing file itself was used). LibraryProblem names the missing file.
-    static bool FindMissingLibrary(AString& newLibraryFile, AString& recorded);
+    // when the missing file itself was used). LibraryProblem names the missing file, and so does
+    // `missingFile` (when given).
+    static bool FindMissingLibrary(AString& newLibraryFile, AString& recorded, AString* missingFile = nullptr);
     // The user's answers to a missing library, followed at the next Connect (see ITunesInstance). A
     // file that does not read as a library is not taken; `problem` (when given) says why.
     static bool UseLibrary(const AString& file, AString* problem = nullptr);
     static bool ForgetUsedLibraries();
     // Once after a Connect: why the library opened is not the one chosen before (it is missing, and
-    // the music folder's library is used); empty otherwise.
-    static AString TakeLibraryNotice();
+    // the music folder's library is used), with that chosen library in `missingChoice`; empty otherwise.
+    static AString TakeLibraryNotice(AString* missingChoice = nullptr);
+    // The library is read again at the next Connect, from the place chosen by then (UseLibrary); every
+    // connection made before answers as gone. False when the open library could not be saved first.
+    static bool ReopenLibrary();
     // Writes the library file's unsaved changes now: 0, or -15232 to -15234 when it could not be
     // written, with the file and the system's reason in `problem`; the changes are then undone, so that
     // what the library shows is what its file holds.

@@ -33,6 +33,12 @@ void ITunesInstance::Quit() {
     m_state->Quit();
 }
 
+bool ITunesInstance::ReopenLibrary() {
+    m_state->Quit();
+    std::lock_guard lock(m_state->mutex);
+    return m_state->ForgetOpenLibrary();
+}
+
 bool ITunesInstance::Flush() {
     return m_state->Flush();
 }
@@ -70,9 +76,9 @@ bool ITunesInstance::ForgetUsedLibraries() {
     return m_state->ForgetUsedLibraries();
 }
 
-std::string ITunesInstance::TakeLibraryNotice() {
+std::string ITunesInstance::TakeLibraryNotice(std::string* missingChoice) {
     std::lock_guard lock(m_state->mutex);
-    return m_state->TakeLibraryNotice();
+    return m_state->TakeLibraryNotice(missingChoice);
 }
 
 } // namespace itunesapp

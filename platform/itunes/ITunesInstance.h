@@ -61,6 +61,9 @@ public:
     // Saves, tells the subscribers that the application quits and makes every object of it answer
     // Gone; the next Application::Create starts it again.
     void Quit();
+    // Quits, and the next Application::Create reads the library again from the place chosen by then
+    // (see UseLibrary). False when the library could not be saved: it is kept as it is open.
+    bool ReopenLibrary();
 
     // Saves unsaved changes of the library now; false when the save failed.
     bool Flush();
@@ -83,7 +86,8 @@ public:
     bool ForgetUsedLibraries();
     // Once: what the user should hear of the library the start opened, when the library chosen in
     // place of a missing one is gone and the music folder's was opened instead; empty otherwise.
-    std::string TakeLibraryNotice();
+    // `missingChoice` (when given) gets the chosen library that is gone.
+    std::string TakeLibraryNotice(std::string* missingChoice = nullptr);
 
     const std::shared_ptr<InstanceState>& State() const { return m_state; }
 

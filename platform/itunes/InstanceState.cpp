@@ -56,6 +56,7 @@ Status InstanceState::Start() {
     m_startProblem.clear();
     m_startMissing = MissingLibrary();
     m_startNotice = place.notice;
+    m_startMissingChoice = place.missingChoice;
     m_library = std::move(library);
     return Status::Ok;
 }
@@ -79,8 +80,18 @@ bool InstanceState::ForgetUsedLibraries() const {
     return UsedLibraryRecord(record).ForgetAll() && ChosenLibrary(record).Forget();
 }
 
-std::string InstanceState::TakeLibraryNotice() {
+std::string InstanceState::TakeLibraryNotice(std::string* missingChoice) {
+    std::string choice = std::exchange(m_startMissingChoice, {});
+    if (missingChoice)
+        *missingChoice = std::move(choice);
     return std::exchange(m_startNotice, {});
+}
+
+bool InstanceState::ForgetOpenLibrary() {
+    if (m_library && !m_library->Flush())
+        return false;
+    m_library.reset();
+    return true;
 }
 
 std::shared_ptr<LibraryBackend> InstanceState::Library(ChangeSet& changes) {

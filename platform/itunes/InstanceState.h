@@ -47,8 +47,11 @@ public:
     // chosen when it reads as a library; why not in `problem`.
     bool UseLibrary(const std::string& file, std::string& problem) const;
     bool ForgetUsedLibraries() const;
-    // Locked. What the user should hear of the library the last start opened (see LibraryPlace), once.
-    std::string TakeLibraryNotice();
+    // Locked. What the user should hear of the library the last start opened (see LibraryPlace), once,
+    // with the chosen library that is gone.
+    std::string TakeLibraryNotice(std::string* missingChoice);
+    // Locked. The library is saved and read again at the next start, from the place chosen now.
+    bool ForgetOpenLibrary();
     // Locked. The library source, read again first when the other program saved it.
     std::shared_ptr<LibraryBackend> Library(ChangeSet& changes);
     // Locked. The library and then the mounted iPods, each read again when its store changed.
@@ -92,6 +95,7 @@ private:
     std::string m_startProblem; // why the library file could not be read at the last start
     MissingLibrary m_startMissing;
     std::string m_startNotice;
+    std::string m_startMissingChoice;
     std::vector<std::shared_ptr<PodBackend>> m_pods;
     std::vector<Subscription> m_subscriptions;
     uint32_t m_nextCookie = 1;

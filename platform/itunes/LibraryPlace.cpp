@@ -34,6 +34,7 @@ LibraryPlace LibraryPlace::Of(const std::string& configured, const ChosenLibrary
     if (!Exists(chosen) && Exists(place.musicFolderFile)) {
         place.notice = "The iTunes library chosen before is missing: \"" + chosen +
                        "\"; the library of the music folder is used: \"" + place.musicFolderFile + "\".";
+        place.missingChoice = chosen;
         return place;
     }
     place.file = chosen;

@@ -14,6 +14,7 @@ struct LibraryPlace {
     std::string musicFolderFile; // the music folder's library file, where a new library starts
     bool chosen = false;         // `file` is the user's choice
     std::string notice;          // set when the chosen library is gone and the music folder's is used
+    std::string missingChoice;   // with `notice`: the chosen library that is gone
 
     // `configured` empty: "iTunes/iTunes Music Library.xml" in the user's music folder.
     static LibraryPlace Of(const std::string& configured, const ChosenLibrary& choice);

@@ -2,6 +2,7 @@
 // program's restarts, over library files written by Python's plistlib: a choice that no longer holds
 // gives way to the music folder's library, and a moved library is chosen where it lies now.
 
+#include "app/window/ChosenLibraryMissingBox.h"
 #include "app/window/MissingLibraryBox.h"
 #include "harness/AppTestHome.h"
 #include "harness/QtPrinting.h"
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +62,9 @@ protected:
             if (!box)
                 return false;
             boxes.append(box->text());
+            const QWidget* parent = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            boxCentresOff.append(parent ? box->frameGeometry().center() - parent->frameGeometry().center()
+                                        : box->frameGeometry().center());
             if (buttons.isEmpty()) {
                 box->reject();
                 return false;
@@ -99,24 +104,69 @@ protected:
     AppTestHome home;
     ScriptedChooser chooser;
     QStringList boxes;
+    // How far each box's centre lies from its window's centre.
+    QList<QPoint> boxCentresOff;
     std::string log; // of the latest start
 };
 
 } // namespace
 
-// Then the user moves ~/Music to ~/Musik: every later start opens the library there without a box, and
-// says in the log that the chosen library is gone and which one is used.
+// Then the user moves ~/Music to ~/Musik: every later start opens the library there, and says in a box
+// and in the log that the chosen library is gone and which one is used.
 TEST_F(ChosenLibraryScenarioTest, TheLibraryMovedIntoTheMusicFolderIsOpenedOnEveryStart) {
     ChooseTheOldLibraryAfterTheMusicFolderChanged();
     std::filesystem::rename(home.Folder().File("Music"), home.Folder().File("Musik"));
+    const std::string notice = "The iTunes library chosen before is missing: \"" + LibraryIn("Music") +
+                               "\"; the library of the music folder is used: \"" + LibraryIn("Musik") + "\".";
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
+        boxes.clear();
         EXPECT_TRUE(StartShowsTheLibrary());
-        EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
-        EXPECT_NE(log.find("The iTunes library chosen before is missing: \"" + LibraryIn("Music")), std::string::npos)
-            << log;
+        EXPECT_EQ(boxes, QStringList{QString::fromStdString(notice)});
+        EXPECT_NE(log.find(notice), std::string::npos) << log;
     }
     EXPECT_FALSE(std::filesystem::exists(home.Folder().File("Music")));
+}
+
+// A library file chosen in place of a missing one; the program quits and that file is renamed in its
+// folder. The next start says so in a box centred on the window, whose file dialog opens in that
+// folder; the file chosen there is the library at once and at every later start.
+TEST_F(ChosenLibraryScenarioTest, AChosenLibraryThatIsGoneIsToldAndAnotherChosen) {
+    SetMusicFolder("Music");
+    WriteLibrary(LibraryIn("Music"));
+    ASSERT_TRUE(StartShowsTheLibrary());
+    const std::string chosenFolder = home.Folder().File("Music/iTunes old");
+    std::filesystem::rename(home.Folder().File("Music/iTunes"), chosenFolder);
+    chooser.answers = {QString::fromStdString(chosenFolder + "/iTunes Music Library.xml")};
+    const QString choose = QLatin1String(ChosenLibraryMissingBox::kChooseFileButton);
+    ASSERT_TRUE(StartShowsTheLibrary({choose}));
+
+    // The music folder holds a library of its own again, without the playlist "Mix".
+    WriteLibrary(LibraryIn("Music"));
+    std::ifstream in(LibraryIn("Music"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t at = text.find(">Mix<"); at != std::string::npos; at = text.find(">Mix<", at))
+        text.replace(at, 5, ">Other<");
+    WriteText(LibraryIn("Music"), text);
+    const std::string renamed = chosenFolder + "/Renamed Library.xml";
+    std::filesystem::rename(chosenFolder + "/iTunes Music Library.xml", renamed);
+    boxes.clear();
+    boxCentresOff.clear();
+    chooser.folders.clear();
+    chooser.answers = {QString::fromStdString(renamed)};
+
+    EXPECT_TRUE(StartShowsTheLibrary({choose}));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].toStdString(), "The iTunes library chosen before is missing: \"" + chosenFolder +
+                                          "/iTunes Music Library.xml\"; the library of the music folder is used: \"" +
+                                          LibraryIn("Music") + "\".");
+    EXPECT_EQ(chooser.folders, QStringList{QString::fromStdString(chosenFolder)});
+    ASSERT_EQ(boxCentresOff.size(), 1);
+    EXPECT_LE(boxCentresOff[0].manhattanLength(), 2) << boxCentresOff[0].x() << "," << boxCentresOff[0].y();
+
+    boxes.clear();
+    EXPECT_TRUE(StartShowsTheLibrary());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 
 // The chosen library is gone and the music folder holds none: the new library the user asks for is
@@ -150,6 +200,8 @@ TEST_F(ChosenLibraryScenarioTest, ARenamedLibraryIsChosenWhereItLiesNow) {
     EXPECT_TRUE(boxes[1].startsWith("This file cannot be used as the iTunes library:\n" + notes))
         << boxes[1].toStdString();
     EXPECT_EQ(chooser.folders, QStringList(2, QString::fromStdString(home.Folder().File("Music"))));
+    for (const QPoint& off : boxCentresOff)
+        EXPECT_LE(off.manhattanLength(), 2) << "a box away from the window's centre: " << off.x() << "," << off.y();
 
     boxes.clear();
     EXPECT_TRUE(StartShowsTheLibrary());

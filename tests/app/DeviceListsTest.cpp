@@ -74,9 +74,14 @@ public:
         retries.pop_front();
         return retry;
     }
-    MissingLibraryAnswer AskAboutMissingLibrary(const QString& text, const QString&, const QString&) override {
+    MissingLibraryAnswer AskAboutMissingLibrary(const QString& text, const QString&, const QString&,
+                                                const QString&) override {
         questions.push_back(text);
         return MissingLibraryAnswer::Quit;
+    }
+    bool TellChosenLibraryMissing(const QString& text, const QString&) override {
+        questions.push_back(text);
+        return false;
     }
     void RequestExit() override { exitRequested = true; }
     bool CloseRequested() const override { return exitRequested; }

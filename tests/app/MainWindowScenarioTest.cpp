@@ -32,6 +32,7 @@
 #include "widgets/WaitDlg.h"
 #include "widgets/WidgetTestSupport.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -465,16 +466,28 @@ TEST_F(MainWindowScenarioTest, TheLogPaneGrowsInStepsAndIsRemembered) {
     EXPECT_EQ(Key()->ReadDword("LOG_WINDOW"), 1u);
 }
 
-TEST_F(MainWindowScenarioTest, EscapeNeverClosesEnterHidesAndCaptionButtonsAct) {
+// Neither Escape nor Enter takes the window away (on a desktop without a tray nothing would bring it
+// back); Enter on a button that has the focus clicks it.
+TEST_F(MainWindowScenarioTest, EscapeAndEnterLeaveTheWindowAndCaptionButtonsAct) {
     WindowUnderTest test(home);
     ASSERT_TRUE(test.StartAndWaitIdle());
     CHalvendorDlg& window = test.Window();
-    QTest::keyClick(&window, Qt::Key_Escape);
-    Drain();
-    EXPECT_TRUE(window.isVisible());
-    QTest::keyClick(&window, Qt::Key_Return);
-    EXPECT_FALSE(window.isVisible());
-    window.showNormal();
+    QPoint empty(window.width() / 2, window.height() - 3);
+    while (empty.y() > 0 && window.childAt(empty))
+        empty.ry() -= 1;
+    ASSERT_FALSE(window.childAt(empty));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, empty);
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, key);
+        QTest::keyClick(&window, key);
+        Drain();
+        EXPECT_TRUE(window.isVisible()) << key;
+        EXPECT_FALSE(window.isMinimized()) << key;
+        EXPECT_FALSE(window.IsEnded()) << key;
+    }
+    test.Controls().logButton.setFocus();
+    QTest::keyClick(&test.Controls().logButton, Qt::Key_Return);
+    EXPECT_TRUE(SpinUntil([&] { return window.IsLogShown(); }));
 
     const auto press = [&](int button) {
         const QPoint at = window.CaptionButtonRect(button).center();
@@ -634,8 +647,7 @@ TEST_F(MainWindowScenarioTest, ASecondStartShowsTheRunningWindowAndEnds) {
         return CHalvendorApp::HandlePeerMessage(test.Window(), message);
     });
     ASSERT_TRUE(test.StartAndWaitIdle());
-    QTest::keyClick(&test.Window(), Qt::Key_Return);
-    ASSERT_FALSE(test.Window().isVisible());
+    test.Window().hide();
     const auto watcher = AnswerBoxes();
 
     const QString config = QString::fromStdString(home.Folder().File("My Configs/Home.TXFIG"));

@@ -258,6 +258,26 @@ TEST_F(WholeSyncScenarioTest, TheConfirmedActionsChangeTheIPodAndTheLibraryExact
     EXPECT_EQ(FilesBelow(pod), expected);
 }
 
+// With the log pane closed, as at a first start, the status strip is where a run's end is seen: it
+// keeps the closing text after the run, a run that did its actions and then one with nothing left.
+TEST_F(WholeSyncScenarioTest, TheStatusStripKeepsHowTheRunEnded) {
+    const auto watcher = WatchActionList(
+        [](SyncActionListDlg& list) { list.ButtonById(ActionListDialog::kExecuteButton)->click(); });
+    WindowUnderTest test(home);
+    ChooseTheSync(test);
+    ASSERT_FALSE(test.Window().IsLogShown());
+    for (const char* closing : {"Sync completed.", "Nothing to Sync!"}) {
+        SCOPED_TRACE(closing);
+        StartNow(test);
+        ASSERT_TRUE(SpinUntil([&] { return test.Window().IsBusy(); }));
+        ASSERT_TRUE(test.WaitIdle());
+        Drain();
+        EXPECT_TRUE(test.Controls().status.ShownLines().contains(closing))
+            << test.Controls().status.ShownLines().join("|").toStdString() << "\n" << Log(test).toStdString();
+    }
+    EXPECT_EQ(boxes, QStringList{"Nothing to Sync!"});
+}
+
 // A song goes while the list is shown, so its copy fails, and a delete is asked and answered: the run
 // still ends with its failure told in a box and logged, the question notwithstanding.
 TEST_F(WholeSyncScenarioTest, FailedActionsAreToldAfterAQuestionWasAnswered) {

@@ -5,6 +5,7 @@
 
 #include "GpodView.h"
 #include "MusicAppLibraryFile.h"
+#include "app/window/MainMessages.h"
 #include "foundation/ErrorCodes.h"
 #include "foundation/ErrorTexts.h"
 #include "harness/AppTestHome.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/WindowMessages.h"
 #include "support/AStringPrinting.h"
 #include "support/TempDir.h"
+#include "widgets/AFileDialog.h"
+#include "widgets/FileChooser.h"
 #include "widgets/QtText.h"
 #include "widgets/WidgetTestSupport.h"
 
@@ -51,6 +54,18 @@ private:
 };
 
 enum class Refusal { SignedDatabase, HeldByAnotherRun };
+
+// The file dialog answered with one file.
+struct OneFileChooser : FileChooser {
+    explicit OneFileChooser(QString file) : file(std::move(file)) { AFileDialog::SetChooser(this); }
+    ~OneFileChooser() override { AFileDialog::SetChooser(nullptr); }
+    std::optional<QStringList> Choose(const FileChooserRequest&) override {
+        ++asked;
+        return QStringList{file};
+    }
+    QString file;
+    int asked = 0;
+};
 
 // The iPod holds something for each tool to change: a song twice (duplicates), a track whose file is
 // gone (an orphan) and a file no track names (disconnected).
@@ -124,6 +139,37 @@ TEST_P(RefusedPodToolsWindowTest, EachRefusedToolSaysSoInAMessageBox) {
         EXPECT_EQ(listsShown, 0);
         EXPECT_EQ(FolderBytes(pod), before);
     }
+}
+
+// Song files added to the iPod by the Tools menu are refused the same way, in the same words.
+TEST_P(RefusedPodToolsWindowTest, AddingSongFilesSaysTheRefusalInAMessageBox) {
+    ModalAnswers answers;
+    int listsShown = 0;
+    const auto watcher = AnswerBoxesAnd(answers, [&](QWidget* modal) {
+        ++listsShown;
+        modal->close();
+    });
+    WindowUnderTest test(home);
+    ASSERT_TRUE(test.StartAndWaitIdle());
+    ASSERT_EQ(test.Window().Chooser().Selected()->text, kPodName);
+    std::unique_ptr<ForeignHold> hold;
+    if (GetParam() == Refusal::HeldByAnotherRun) {
+        hold = std::make_unique<ForeignHold>(pod);
+        ASSERT_TRUE(hold->Take());
+    }
+    const auto before = FolderBytes(pod);
+    const std::string song = PlaceTaggedSong(home.Folder().File("New songs"), "v23_eyed3_extended.mp3");
+    OneFileChooser chooser(QString::fromStdString(song));
+
+    PrivateMessage::Post(&test.Window(), nativeui::kWmCommand, nativeui::MakeWParam(mainmsg::kCmdAddFilesToPod, 0));
+    ASSERT_TRUE(SpinUntil([&] { return test.Window().IsBusy(); }));
+    ASSERT_TRUE(test.WaitIdle());
+    Drain();
+    EXPECT_EQ(chooser.asked, 1);
+    EXPECT_EQ(answers.boxes, QStringList{ToQString(ErrorLine(RefusalCode()))})
+        << test.Window().Progress().PendingLog().ToUtf8();
+    EXPECT_EQ(listsShown, 0);
+    EXPECT_EQ(FolderBytes(pod), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusedPodToolsWindowTest,
