@@ -30,6 +30,7 @@ uint64_t GetFileSize64(const AString& path);
 // A readable regular file.
 bool FileExists(const AString& path);
 bool DirectoryExists(const AString& path);
+// Every missing level of the path; on failure errno still says why the level failed.
 int CreateDirectoryPath(const AString& path);
 
 int SetFileModTime(const AString& path, uint64_t macTime, bool force);

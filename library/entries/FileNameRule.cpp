@@ -7,6 +7,10 @@
 
 namespace {
 
+// The longest name the filesystems take, in bytes (UTF-16 units on FAT, never more than the bytes).
+constexpr size_t kLongestNameBytes = 255;
+constexpr char16_t kFirstPrintable = 0x20;
+
 bool IsForbidden(char16_t c) {
     switch (c) {
     case u'"':
@@ -23,6 +27,30 @@ bool IsForbidden(char16_t c) {
     default:
         return false;
     }
+}
+
+bool IsNameEdge(char16_t c) {
+    return c == u'.' || c == u' ';
+}
+
+std::u16string WithoutNameEdges(const std::u16string& name) {
+    size_t start = 0;
+    size_t end = name.size();
+    while (start < end && IsNameEdge(name[start]))
+        ++start;
+    while (end > start && IsNameEdge(name[end - 1]))
+        --end;
+    return name.substr(start, end - start);
+}
+
+// UTF-8 continuation bytes never begin a character.
+std::string CutToLongestName(const std::string& bytes) {
+    if (bytes.size() <= kLongestNameBytes)
+        return bytes;
+    size_t end = kLongestNameBytes;
+    while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+        --end;
+    return bytes.substr(0, end);
 }
 
 } // namespace
@@ -52,6 +80,16 @@ AString SanitizedFileName(const AString& text, char16_t replacement, bool edges)
 
 void SanitizeFileName(AString& text, char16_t replacement, bool edges) {
     text = SanitizedFileName(text, replacement, edges);
+}
+
+AString SingleSafeName(const AString& text) {
+    std::u16string name = SanitizedFileName(text, u'_', false).GetCString();
+    for (char16_t& c : name) {
+        if (c < kFirstPrintable)
+            c = u'_';
+    }
+    const std::string bytes = AString(WithoutNameEdges(name)).ToSystem8Bit();
+    return AString(WithoutNameEdges(AString::FromSystem8Bit(CutToLongestName(bytes)).GetCString()));
 }
 
 uint32_t NameChecksum(const AString& title) {

@@ -11,6 +11,10 @@
 // `edges`, a '.' at the start and a '.' at the end are replaced too. The length never changes.
 void SanitizeFileName(AString& text, char16_t replacement, bool edges);
 AString SanitizedFileName(const AString& text, char16_t replacement, bool edges);
+// A name from a device or a file made one safe entry of a folder: cleaned as above and of control
+// characters, without leading or trailing dots and spaces (so never "." or ".."), at most 255 bytes of
+// the system's text, cut at a character's start. Empty when nothing remains.
+AString SingleSafeName(const AString& text);
 // Appends `text` cleaned as SanitizedFileName does with the edges left alone.
 void AppendSanitizedFileName(std::u16string& out, std::u16string_view text, char16_t replacement);
 // The CRC-32 of a title cleaned with '_' (edges left alone): songs and iPod tracks are bucketed by it.

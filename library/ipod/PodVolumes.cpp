@@ -32,6 +32,12 @@ AString PodNameOf(const ITunesDB& database, const AString& root) {
     return AString::FromSystem8Bit(folder.filename().string());
 }
 
+AString PodNameOnDrive(const AString& root) {
+    ITunesDB database;
+    database.Read(root, true);
+    return PodNameOf(database, root);
+}
+
 bool FindIPodVolume(const AString& name, PodVolume& found) {
     for (PodVolume& pod : FindIPodVolumes()) {
         if (pod.name == name) {

@@ -19,6 +19,10 @@ struct PodVolume {
 // mount point's last folder) when the database names nothing.
 AString PodNameOf(const ITunesDB& database, const AString& root);
 
+// The name of the iPod whose drive is `root`, as its database there gives it; the
+// volume's name when that database cannot be read or names nothing.
+AString PodNameOnDrive(const AString& root);
+
 // In the volume table's order: every iPod, or with a mask only those on the volumes whose bits it sets.
 std::vector<PodVolume> FindIPodVolumes(uint32_t driveMask = 0);
 // The first mounted iPod of that name (exactly), or none.

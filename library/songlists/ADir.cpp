@@ -12,6 +12,8 @@
 #include "platform/files/PathSeparator.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <utility>
 
@@ -300,8 +302,10 @@ int ADir::MoveToRemovedFiles(const AString& path) {
     uint32_t unknownArtist = 0;
     BuildTargetFolder(tags, folder, &unknownArtist, 0);
     if (!folder.IsEmpty()) {
-        if (const int result = CreateDirectoryPath(folder))
+        if (const int result = CreateDirectoryPath(folder)) {
+            LogFolderNotMade(folder, path, errno);
             return result;
+        }
     }
     AString name = FileNamePart(path);
     if (IsScrambledName(name)) {
@@ -316,6 +320,13 @@ int ADir::MoveToRemovedFiles(const AString& path) {
     while (PathExists(target))
         target = WithTilde(target);
     return MoveFileLong(path, target, m_copyMode != 0);
+}
+
+// The code alone would say only "unknown error": the log says what failed and why.
+void ADir::LogFolderNotMade(const AString& folder, const AString& file, int error) const {
+    m_progress->Log(AString("The folder for removed files could not be made (") +
+                    AString::FromSystem8Bit(std::strerror(error)) + "), so this file stays where it is: " + file +
+                    "\r\nFolder: " + folder + "\r\n");
 }
 
 int ADir::AddFile(const AString&, AddFileSongInfo&) {

@@ -161,6 +161,7 @@ protected:
     // The part of `path` below the root; the whole path when it does not lie there.
     AString BelowRoot(const AString& path) const;
     int MoveToRemovedFiles(const AString& path);
+    void LogFolderNotMade(const AString& folder, const AString& file, int error) const;
     // The folder below which "Removed Files" is made.
     virtual AString RemovedFilesBase() const;
 

@@ -407,11 +407,13 @@ void ADirPodDB::CopySettings(const ADir& other) {
     SetWorkFolder(pod->m_workFolder);
 }
 
+// A list read back from a sync's record has read nothing of its iPod yet: the drive names the iPod to
+// it as it names it to a run.
 AString ADirPodDB::GetPodName() const {
     AString name;
     if (m_database->GetPodName(name) == 0 && !name.IsEmpty())
         return name;
-    return m_podName.IsEmpty() ? PodNameOf(*m_database, m_driveRoot) : m_podName;
+    return m_podName.IsEmpty() ? PodNameOnDrive(m_driveRoot) : m_podName;
 }
 
 AString& ADirPodDB::GetDescription(AString& out, uint32_t noPrefix) {

@@ -16,13 +16,18 @@ namespace {
 struct RemovedFile {
     int64_t modified;
     std::string path;
-    uint64_t size;
+    uint64_t freedBytes;
 };
 
 // The listing's status follows links; a link may lead out of "Removed Files" to the user's own files.
 bool IsLink(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
+}
+
+// A file linked from elsewhere too keeps its blocks when this name goes: deleting it frees nothing.
+bool FreesRoom(const nativefiles::PathStatus& status) {
+    return status.isRegularFile && status.linkCount == 1;
 }
 
 void CollectFiles(const std::string& folder, std::vector<RemovedFile>& files) {
@@ -35,8 +40,8 @@ void CollectFiles(const std::string& folder, std::vector<RemovedFile>& files) {
             continue;
         if (entry.isDirectory)
             CollectFiles(path, files);
-        else if (entry.status.isRegularFile)
-            files.push_back({entry.status.modifiedUnix, path, entry.status.size});
+        else if (FreesRoom(entry.status))
+            files.push_back({entry.status.modifiedUnix, path, entry.status.allocatedBytes});
     }
 }
 
@@ -71,7 +76,7 @@ bool RemovedFilesRoom::MakeRoom(const ADir& list, const AString& target, uint64_
     // A copy that would not fit even then takes nothing: no removed file goes for nothing.
     uint64_t removable = 0;
     for (const RemovedFile& file : files)
-        removable += file.size;
+        removable += file.freedBytes;
     if (free + removable < needed)
         return false;
     std::sort(files.begin(), files.end(), [](const RemovedFile& a, const RemovedFile& b) {

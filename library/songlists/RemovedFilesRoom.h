@@ -1,6 +1,8 @@
 #pragma once
 // Room on a volume made from its own "Removed Files": when a copy needs room there, the oldest removed
-// files give way, oldest first, and only as many as the copy needs; each one is logged.
+// files give way, oldest first, and only as many as the copy needs; each one is logged. Only a file no
+// other name links to counts, for what its blocks free; when all of them together cannot make the room,
+// none goes.
 
 #include "foundation/AString.h"
 

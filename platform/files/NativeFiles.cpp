@@ -29,6 +29,8 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr size_t kTemporaryTail = kTemporaryMark.size() + kTemporaryUniquePart.size() + kTemporarySuffix.size();
 // The longest file name the filesystems take (bytes on most, UTF-16 units on FAT).
 constexpr size_t kLongestName = 255;
+// st_blocks counts units of 512 bytes, whatever the volume's own block size.
+constexpr uint64_t kStatBlockBytes = 512;
 // A cleaner that took the lock of a new file first removes it; the writer then makes another.
 constexpr int kTemporaryAttempts = 8;
 // As many links as the kernel follows in one path before it gives up.
@@ -188,6 +190,8 @@ PathStatus StatusOf(const struct stat& info, std::string_view name) {
     status.modifiedUnix = info.st_mtim.tv_sec;
     status.device = info.st_dev;
     status.inode = info.st_ino;
+    status.linkCount = info.st_nlink;
+    status.allocatedBytes = static_cast<uint64_t>(info.st_blocks) * kStatBlockBytes;
     return status;
 }
 

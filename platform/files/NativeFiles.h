@@ -25,6 +25,8 @@ struct PathStatus {
     int64_t modifiedUnix = 0; // seconds
     uint64_t device = 0;
     uint64_t inode = 0;
+    uint64_t linkCount = 0;
+    uint64_t allocatedBytes = 0; // the blocks the file holds on its volume
 };
 
 struct DirectoryEntry {

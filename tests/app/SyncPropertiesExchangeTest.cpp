@@ -6,8 +6,10 @@
 #include "app/settings/SyncProperties.h"
 #include "app/state/AppSettings.h"
 #include "app/state/HelperProgram.h"
+#include "foundation/AMemFile.h"
 #include "harness/AppTestHome.h"
 #include "harness/FakeHelperProgram.h"
+#include "harness/FakePod.h"
 #include "harness/SheetRun.h"
 #include "library/songlists/ADir.h"
 #include "platform/ini/PrivateProfile.h"
@@ -467,3 +469,29 @@ TEST_F(RouterTextsTest, TheServerProgramWritesTheStatusAnew) {
 }
 
 } // namespace
+
+// The iPod side names the folder the runs move removed songs to, also for a sync read back at the next
+// start, before anything of the iPod was read again: the iPod's name, not its volume's.
+TEST(SyncPropertiesExchangePodSide, ThePageNamesTheFolderTheRunsUse) {
+    AppTestHome home;
+    const std::string root = home.Folder().File("POD5");
+    WriteFakePod(root, {u"Tool Pod", {}, 1, "", false});
+    home.MountVolume(root);
+    ASyncLib sync{ADir::kTypeSongDir, ADir::kTypePodDB};
+    std::filesystem::create_directories(home.Folder().File("songs"));
+    const AString songRoot(home.Folder().File("songs/").c_str());
+    const AString podRoot((root + "/").c_str());
+    sync.BuildList1(&songRoot, CancelCallback(), false, false);
+    sync.BuildList2(&podRoot, CancelCallback(), false, false);
+    const QString runs = ToQString(sync.GetDirectory2().RemovedFilesPlace());
+    ASSERT_TRUE(runs.endsWith("/Tool Pod/Removed Files")) << runs.toStdString();
+
+    AMemFile saved;
+    ASSERT_EQ(sync.Save(saved, 0), 0);
+    AMemFile reading(saved.GetBuffer(), saved.GetSize());
+    ASyncLib restarted{ADir::kTypeSongDir, ADir::kTypePodDB};
+    ASSERT_EQ(restarted.Load(reading, 0), 0);
+    SyncProperties sheet;
+    SyncPropertiesExchange::Fill(sheet, AppSettings(), restarted, true, kRouter);
+    EXPECT_EQ(sheet.deletes.sides[SettingsDeletes::kIPodSide].place, runs);
+}

@@ -52,6 +52,12 @@ protected:
     std::string RemovedFile(int i) const {
         return dir.File("volume/Removed Files/Old/Album/removed " + std::to_string(i) + ".mp3");
     }
+    // The first `count` removed files are also the user's own, hard-linked from a folder of theirs.
+    void LinkFromOwnFolder(int count) {
+        fs::create_directories(dir.File("volume/own"));
+        for (int i = 0; i < count; ++i)
+            fs::create_hard_link(RemovedFile(i), dir.File("volume/own/song " + std::to_string(i) + ".mp3"));
+    }
 
     int Sync(uint32_t deleteMode) {
         ASyncLib sync(ADir::kTypeSongDir, ADir::kTypeSongDir, &progress);
@@ -114,6 +120,37 @@ TEST_F(FolderRemovedFilesRoom, ALinkInRemovedFilesLeadsToNoFileThatGivesWay) {
 
     EXPECT_TRUE(fs::exists(own)) << Log();
     EXPECT_FALSE(fs::exists(RemovedFile(0))) << Log();
+}
+
+// A removed file that a folder of the user's links to frees nothing when it goes: it stays, and only
+// files of one link give way.
+TEST_F(FolderRemovedFilesRoom, RemovedFilesLinkedFromElsewhereStayAndOthersGiveWay) {
+    PutRemovedFiles(5);
+    LinkFromOwnFolder(3);
+    PutSong("songs", "New");
+    ASSERT_TRUE(MountedTmpfs::FillUpTo(dir.File("volume/filler"), 50 * 1024));
+
+    EXPECT_EQ(Sync(0), 0) << Log();
+
+    EXPECT_EQ(SongsInFolder(), std::set<std::string>{"01 New.mp3"});
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(fs::exists(RemovedFile(i)), i < 3) << i << "\n" << Log();
+}
+
+// When the files of one link cannot make the room, none of them goes and the copy fails for room.
+TEST_F(FolderRemovedFilesRoom, NoRemovedFileGoesWhenWhatItFreesCannotMakeTheRoom) {
+    PutRemovedFiles(5);
+    LinkFromOwnFolder(4);
+    PutSong("songs", "New");
+    ASSERT_TRUE(MountedTmpfs::FillUpTo(dir.File("volume/filler"), 50 * 1024));
+
+    EXPECT_NE(Sync(0), 0) << Log();
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(fs::exists(RemovedFile(i))) << i << "\n" << Log();
+    EXPECT_EQ(Log().find("Deleted from Removed Files to make room"), std::string::npos) << Log();
+    EXPECT_NE(Log().find(" MB more room was needed on " + dir.File("volume/music/") + " for 1 song."), std::string::npos)
+        << Log();
 }
 
 // A copy that would not fit even with every removed file gone leaves them all where they are.

@@ -88,15 +88,16 @@ void LibraryPodFixture::ChangeLibrarySong(const std::string& path,
     FAIL() << "no track of " << path;
 }
 
-bool LibraryPodFixture::PreparePodWithGpod(const char* model) {
+bool LibraryPodFixture::PreparePodWithGpod(const char* model, const std::string& name) {
 #ifdef ORVANTIS_WITH_GPOD
     // The folder may be a volume mounted for the test: only what it holds goes.
     fs::create_directories(PodRoot());
     for (const auto& item : fs::directory_iterator(PodRoot()))
         fs::remove_all(item.path());
-    return MakePodWithGpod(PodRoot(), model, "Gpod iPod");
+    return MakePodWithGpod(PodRoot(), model, name);
 #else
     (void)model;
+    (void)name;
     return false;
 #endif
 }

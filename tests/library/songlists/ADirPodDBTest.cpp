@@ -258,14 +258,21 @@ TEST_F(PodDBTest, DeletingMovesTheFileToRemovedFilesAndTheTrackOut) {
     EXPECT_EQ(1, db.GetPlayList(0, 2)->GetItemCount());
 }
 
+// The log says in words why the folder failed, not only its code.
 TEST_F(PodDBTest, AFileThatCannotBeRemovedKeepsItsTrack) {
     WriteText(chosen.File("Removed Files"), "a file where the folder would go");
-    ADirPodDB list;
+    AProgress progress;
+    ADirPodDB list(&progress);
     list.SetRemovedFilesFolder(AString(chosen.Path()));
     Open(list);
     const AString zeta = *list.GetEntry(IndexOf(list, "Zeta"));
     EXPECT_NE(0, list.DeleteFile(zeta, 1, 0));
     EXPECT_TRUE(fs::exists(drive.File("iPod_Control/Music/F00/ZETA.mp3")));
+    const std::string log = progress.PendingLog().ToUtf8();
+    EXPECT_NE(log.find("The folder for removed files could not be made (File exists), so this file stays where it "
+                       "is: " + drive.File("iPod_Control/Music/F00/ZETA.mp3")),
+              std::string::npos)
+        << log;
     AString path;
     EXPECT_EQ(0, list.GetFullPath(zeta, path, 1));
     EXPECT_EQ(0, list.SaveDatabase());

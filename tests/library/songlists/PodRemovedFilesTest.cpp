@@ -36,3 +36,39 @@ TEST(PodRemovedFiles, AChosenFolderHoldsWhileItCanBeMade) {
     for (const char* unreachable : {"", "relative/folder", "/no/such/parent/folder"})
         EXPECT_EQ(PodRemovedFilesFolder(AString(unreachable), drive, AString("AC/DC Pod")), computer) << unreachable;
 }
+
+// The iPod's name is a free string of its database: the folder named after it stays one safe entry
+// of the library's folder, else takes the volume's name, else "iPod".
+TEST(PodRemovedFiles, TheFolderNameIsOneSafeNameOfTheLibrarysFolder) {
+    const std::u16string straddling = std::u16string(254, u'a') + std::u16string(46, u'\u00e9');
+    const std::u16string threeByte = std::u16string(253, u'b') + std::u16string(47, u'\u20ac');
+    const std::u16string spaceAtCut = std::u16string(253, u'c') + u" " + std::u16string(46, u'\u00e9');
+    const struct {
+        std::u16string pod;
+        const char* drive;
+        std::u16string folder;
+    } cases[] = {
+        {u".", "/media/user/POD5/", u"POD5"},
+        {u"..", "/media/user/POD5/", u"POD5"},
+        {u"", "/media/user/POD5/", u"POD5"},
+        {u"  .x. ", "/media/user/POD5/", u"x"},
+        {u"a/b", "/media/user/POD5/", u"a_b"},
+        {u"../..", "/media/user/POD5/", u"_"},
+        {std::u16string(u"a\0b", 3), "/media/user/POD5/", u"a_b"},
+        {u"iTunes Music", "/media/user/POD5/", u"POD5"},
+        {u"removed files", "/media/user/POD5/", u"POD5"},
+        {u"iTunes Music Library.xml", "/media/user/POD5/", u"POD5"},
+        {u"..", "/media/user/../", u"iPod"},
+        {u"..", "/", u"iPod"},
+        {u"Tool Pod", "/media/user/POD5/", u"Tool Pod"},
+        // At most 255 bytes, cut where a character starts, and no edge left at the cut.
+        {straddling, "/media/user/POD5/", std::u16string(254, u'a')},
+        {threeByte, "/media/user/POD5/", std::u16string(253, u'b')},
+        {spaceAtCut, "/media/user/POD5/", std::u16string(253, u'c')},
+    };
+    for (const auto& c : cases) {
+        const AString name = PodRemovedFilesName(AString(c.pod), AString(c.drive));
+        EXPECT_EQ(name, AString(c.folder)) << AString(c.pod).ToUtf8();
+        EXPECT_LE(name.ToSystem8Bit().size(), 255u);
+    }
+}
