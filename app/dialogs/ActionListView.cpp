@@ -148,6 +148,15 @@ void ActionListView::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+// A row is the list's unit: Home and End leave the column as it is and go to the first or last row.
+QModelIndex ActionListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    const bool toEnd = cursorAction == MoveEnd;
+    if ((cursorAction != MoveHome && !toEnd) || !m_model || m_model->rowCount() == 0)
+        return QTableView::moveCursor(cursorAction, modifiers);
+    const int column = std::max(0, currentIndex().column());
+    return m_model->index(toEnd ? m_model->rowCount() - 1 : 0, column);
+}
+
 // The selection colour shows only while the list has the focus.
 void ActionListView::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);

@@ -3,7 +3,7 @@
 // below the last row, a grid line at every column's right edge, the check box of a row toggled by a
 // click on it (or Space), the arrow header and the column-click sort toggle (a first click sorts
 // ascending, a second descending, a third ascending again). Fixed columns cannot be resized. Ctrl+A
-// selects every row.
+// selects every row; Home and End go to the first and the last row.
 
 #include "app/dialogs/ActionRowDelegate.h"
 
@@ -61,6 +61,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;

@@ -272,6 +272,30 @@ TEST_F(SyncActionList, TheWheelOverTheDialogScrollsTheList) {
     EXPECT_GT(dialog->View().verticalScrollBar()->value(), 0);
 }
 
+TEST_F(SyncActionList, HomeAndEndGoToTheFirstAndLastRowAsTheOtherKeysDo) {
+    constexpr int kRows = 20000;
+    Open(std::vector<SyncAction>(kRows, SampleAction(kActionCopy, kCopyTo2, 1, "song")));
+    ActionListView& view = dialog->View();
+    view.setFocus();
+    SelectRows(view, {5});
+    const auto shows = [&](int row) {
+        return view.viewport()->rect().intersects(view.visualRect(view.model()->index(row, 1)));
+    };
+
+    QTest::keyClick(&view, Qt::Key_End);
+    EXPECT_EQ(view.SelectedRows(), std::vector<int>{kRows - 1});
+    EXPECT_EQ(view.currentIndex().row(), kRows - 1);
+    EXPECT_TRUE(shows(kRows - 1));
+
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_EQ(view.SelectedRows(), std::vector<int>{0});
+    EXPECT_TRUE(shows(0));
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+
+    QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(view.SelectedRows().size(), size_t{kRows});
+}
+
 TEST_F(SyncActionList, EscapeAndTheCloseBoxCancelWhileEnterExecutes) {
     Open(MixedRows());
     const auto answer = [&](const std::function<void()>& act) {
