@@ -83,9 +83,22 @@ int ActionListView::RestOfWidth(std::initializer_list<int> excluded) const {
 
 void ActionListView::ShareRestOfWidth(int first, int second, int oddPixelColumn) {
     const int rest = RestOfWidth({first, second});
-    setColumnWidth(first, rest / 2);
-    setColumnWidth(second, rest / 2);
-    setColumnWidth(oddPixelColumn, columnWidth(oddPixelColumn) + rest % 2);
+    const int half = rest / 2;
+    const int firstNeeds = FittingWidth(first);
+    const int secondNeeds = FittingWidth(second);
+    if ((firstNeeds <= half) == (secondNeeds <= half)) {
+        setColumnWidth(first, half);
+        setColumnWidth(second, half);
+        setColumnWidth(oddPixelColumn, columnWidth(oddPixelColumn) + rest % 2);
+        return;
+    }
+    const bool firstIsShort = firstNeeds <= half;
+    const int shortColumn = firstIsShort ? first : second;
+    const int longColumn = firstIsShort ? second : first;
+    // The short column keeps what its texts need; more only when the long one has all it needs.
+    const int shortWidth = std::max(FittingWidth(shortColumn), rest - FittingWidth(longColumn));
+    setColumnWidth(shortColumn, shortWidth);
+    setColumnWidth(longColumn, rest - shortWidth);
 }
 
 int ActionListView::FittingWidth(int column) const {

@@ -47,7 +47,8 @@ public:
 
     // The width the columns but these leave of the list's client width.
     int RestOfWidth(std::initializer_list<int> excluded) const;
-    // Two columns share the rest of the width evenly; an odd pixel goes to a third column.
+    // Two columns share the rest of the width by their texts: one whose texts need less than half gives
+    // the room it does not need to the other. Else they share evenly, an odd pixel to a third column.
     void ShareRestOfWidth(int first, int second, int oddPixelColumn);
     // The width that a column's header and its widest cell need.
     int FittingWidth(int column) const;
