@@ -2,6 +2,7 @@
 
 #include "foundation/FileOps.h"
 #include "library/songlists/ADir.h"
+#include "library/songlists/RemovedFilesRoom.h"
 
 #include <algorithm>
 
@@ -33,14 +34,22 @@ bool FullSides::MayFit(const ADir& side, uint64_t size) {
     return false;
 }
 
-// The room left is asked of the volume where it can be; another computer's is not known here.
+// What must be freed for the songs to fit: their bytes, the margin each copy keeps and the room the
+// side keeps for itself, less the room it has left. Another computer's room is not known here: its
+// songs' bytes are told.
 std::vector<ActionTally::MissingRoom> FullSides::Missing() const {
     std::vector<ActionTally::MissingRoom> missing;
     for (const Side& side : m_sides) {
+        if (IsRemotePath(side.root)) {
+            missing.push_back({side.description, side.bytes, side.songs});
+            continue;
+        }
+        const uint64_t needed = side.bytes + static_cast<uint64_t>(side.songs) * RemovedFilesRoom::kMargin +
+                                side.list->RoomKeptFree(side.songs);
         uint64_t left = 0;
-        if (IsRemotePath(side.root) || GetFreeSpace(side.root, left) != 0 || left >= side.bytes)
+        if (GetFreeSpace(side.root, left) != 0 || left >= needed)
             left = 0;
-        missing.push_back({side.description, side.bytes - left, side.songs});
+        missing.push_back({side.description, needed - left, side.songs});
     }
     return missing;
 }

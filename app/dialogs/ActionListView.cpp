@@ -83,9 +83,22 @@ int ActionListView::RestOfWidth(std::initializer_list<int> excluded) const {
 
 void ActionListView::ShareRestOfWidth(int first, int second, int oddPixelColumn) {
     const int rest = RestOfWidth({first, second});
-    setColumnWidth(first, rest / 2);
-    setColumnWidth(second, rest / 2);
-    setColumnWidth(oddPixelColumn, columnWidth(oddPixelColumn) + rest % 2);
+    const int half = rest / 2;
+    const int firstNeeds = FittingWidth(first);
+    const int secondNeeds = FittingWidth(second);
+    if ((firstNeeds <= half) == (secondNeeds <= half)) {
+        setColumnWidth(first, half);
+        setColumnWidth(second, half);
+        setColumnWidth(oddPixelColumn, columnWidth(oddPixelColumn) + rest % 2);
+        return;
+    }
+    const bool firstIsShort = firstNeeds <= half;
+    const int shortColumn = firstIsShort ? first : second;
+    const int longColumn = firstIsShort ? second : first;
+    // The short column keeps what its texts need; more only when the long one has all it needs.
+    const int shortWidth = std::max(FittingWidth(shortColumn), rest - FittingWidth(longColumn));
+    setColumnWidth(shortColumn, shortWidth);
+    setColumnWidth(longColumn, rest - shortWidth);
 }
 
 int ActionListView::FittingWidth(int column) const {
@@ -146,6 +159,15 @@ void ActionListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+// A row is the list's unit: Home and End leave the column as it is and go to the first or last row.
+QModelIndex ActionListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    const bool toEnd = cursorAction == MoveEnd;
+    if ((cursorAction != MoveHome && !toEnd) || !m_model || m_model->rowCount() == 0)
+        return QTableView::moveCursor(cursorAction, modifiers);
+    const int column = std::max(0, currentIndex().column());
+    return m_model->index(toEnd ? m_model->rowCount() - 1 : 0, column);
 }
 
 // The selection colour shows only while the list has the focus.

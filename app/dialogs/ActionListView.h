@@ -3,7 +3,7 @@
 // below the last row, a grid line at every column's right edge, the check box of a row toggled by a
 // click on it (or Space), the arrow header and the column-click sort toggle (a first click sorts
 // ascending, a second descending, a third ascending again). Fixed columns cannot be resized. Ctrl+A
-// selects every row.
+// selects every row; Home and End go to the first and the last row.
 
 #include "app/dialogs/ActionRowDelegate.h"
 
@@ -47,7 +47,8 @@ public:
 
     // The width the columns but these leave of the list's client width.
     int RestOfWidth(std::initializer_list<int> excluded) const;
-    // Two columns share the rest of the width evenly; an odd pixel goes to a third column.
+    // Two columns share the rest of the width by their texts: one whose texts need less than half gives
+    // the room it does not need to the other. Else they share evenly, an odd pixel to a third column.
     void ShareRestOfWidth(int first, int second, int oddPixelColumn);
     // The width that a column's header and its widest cell need.
     int FittingWidth(int column) const;
@@ -61,6 +62,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;

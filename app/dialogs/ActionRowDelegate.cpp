@@ -6,9 +6,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -26,9 +29,36 @@ ActionRowDelegate::ActionRowDelegate(const Colors& colors, QObject* parent)
 // As wide as the cell's text and picture need; every row of one height.
 QSize ActionRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QString text = index.data(Qt::DisplayRole).toString();
-    const int textWidth = text.isEmpty() ? 0 : option.fontMetrics.horizontalAdvance(text) + 2 * kTextInset;
+    // Fractions of a pixel count: the cut measures the text to them.
+    const auto advance = static_cast<int>(std::ceil(QFontMetricsF(option.font).horizontalAdvance(text)));
+    const int textWidth = text.isEmpty() ? 0 : advance + 2 * kTextInset;
     const int imageWidth = index.data(ActionListModel::kImageRole).value<QImage>().width();
     return QSize(std::max(textWidth, imageWidth), kRowHeight);
+}
+
+// A cell without a tooltip of its own shows its text there when the cell cuts it.
+bool ActionRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip || !index.isValid() || index.data(Qt::ToolTipRole).isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!IsCut(option, text))
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    return true;
+}
+
+QRect ActionRowDelegate::TextBox(const QStyleOptionViewItem& option) {
+    return option.rect.adjusted(kTextInset, 0, -kTextInset, 0);
+}
+
+// Cut in the middle: a song's own name and a file's name end the text.
+QString ActionRowDelegate::ShownText(const QStyleOptionViewItem& option, const QString& text) {
+    return option.fontMetrics.elidedText(text, Qt::ElideMiddle, TextBox(option).width());
+}
+
+bool ActionRowDelegate::IsCut(const QStyleOptionViewItem& option, const QString& text) {
+    return ShownText(option, text) != text;
 }
 
 QColor ActionRowDelegate::StripeOf(int row) const {
@@ -118,12 +148,10 @@ void ActionRowDelegate::DrawText(QPainter& painter, const QStyleOptionViewItem& 
     const QVariant alignmentData = index.data(Qt::TextAlignmentRole);
     const Qt::Alignment alignment =
         alignmentData.isValid() ? alignmentData.value<Qt::Alignment>() : Qt::AlignLeft | Qt::AlignVCenter;
-    const QRect box = option.rect.adjusted(kTextInset, 0, -kTextInset, 0);
+    const QRect box = TextBox(option);
     painter.save();
     painter.setPen(color);
     painter.setFont(option.font);
-    // Cut in the middle: a song's own name and a file's name end the text.
-    painter.drawText(box, static_cast<int>(alignment) | Qt::TextSingleLine,
-                     option.fontMetrics.elidedText(text, Qt::ElideMiddle, box.width()));
+    painter.drawText(box, static_cast<int>(alignment) | Qt::TextSingleLine, ShownText(option, text));
     painter.restore();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Draws the cells of an action list: the row's stripe (or its own background, or the selection colour
 // while the list has the focus), the check box of the check column, the cell's picture and its text in
-// the row's colour, a text too wide for its cell cut in the middle.
+// the row's colour, a text too wide for its cell cut in the middle and shown whole in its tooltip.
 
 #include <QColor>
 #include <QStyledItemDelegate>
@@ -24,6 +24,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     // Where the row's check box is drawn in the cell; empty where the cell shows none.
     QRect CheckBoxRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
@@ -36,6 +38,11 @@ public:
 private:
     void DrawCheckBox(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void DrawImage(QPainter& painter, const QRect& cell, const QModelIndex& index) const;
+    // The room of the cell's text.
+    static QRect TextBox(const QStyleOptionViewItem& option);
+    // The text as its cell shows it, and whether the cell cuts it.
+    static QString ShownText(const QStyleOptionViewItem& option, const QString& text);
+    static bool IsCut(const QStyleOptionViewItem& option, const QString& text);
     void DrawText(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                   bool highlighted) const;
 

@@ -112,7 +112,7 @@ void CCheckUpdateDiag::OnTimer() {
 void CCheckUpdateDiag::ShowDescription() {
     m_description = m_checker.Description();
     if (m_checker.JobFailed() || !m_description)
-        return Finish(kCheckFailed);
+        return Fail(kCheckFailed);
     if (m_description->version <= m_checker.OwnVersion())
         return Finish(kNoUpdate);
     m_text->setText(QLatin1String(kUpdateAvailable));
@@ -123,7 +123,7 @@ void CCheckUpdateDiag::ShowDescription() {
 
 void CCheckUpdateDiag::ShowDownloadEnd() {
     if (m_checker.JobFailed())
-        return Finish(kDownloadFailed);
+        return Fail(kDownloadFailed);
     m_checker.SetState(UpdateChecker::kFinished);
     m_text->setText(QLatin1String(kReady));
     m_action->setText(QLatin1String(kInstall));
@@ -139,6 +139,12 @@ void CCheckUpdateDiag::Finish(const char* text) {
     m_text->setText(QLatin1String(text));
     m_action->hide();
     m_bar->setValue(m_bar->maximum());
+}
+
+// A failure made no progress: the bar is emptied rather than shown full beside the failure.
+void CCheckUpdateDiag::Fail(const char* text) {
+    Finish(text);
+    m_bar->setValue(m_bar->minimum());
 }
 
 void CCheckUpdateDiag::OnOK() {

@@ -2,7 +2,7 @@
 // "Check for updates": a modeless window that follows the update check's state word each second:
 // the description's fetch (its bar filling over five minutes), the offer of a newer version, the
 // download's progress, and "Install" once the update is whole. A check or download that fails says
-// so in our own words. Cancel stops the work at its next look and closes at once.
+// so in our own words, over an empty bar. Cancel stops the work at its next look and closes at once.
 
 #include <QDialog>
 #include <QTimer>
@@ -37,6 +37,7 @@ public:
     QString Text() const;
     // The button beside Cancel ("Update", then "Install"), shown when it offers something.
     QPushButton& ActionButton() { return *m_action; }
+    const QProgressBar& Bar() const { return *m_bar; }
 
     void reject() override;
 
@@ -46,6 +47,7 @@ private:
     void ShowDescription();
     void ShowDownloadEnd();
     void Finish(const char* text);
+    void Fail(const char* text);
 
     UpdateChecker& m_checker;
     QTimer m_timer;

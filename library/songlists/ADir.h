@@ -131,6 +131,9 @@ public:
     virtual int Disconnect() { return 0; }
     virtual void CopySettings(const ADir& other);
     virtual AString& GetDescription(AString& out, uint32_t flag);
+    // The room the list keeps free on its volume beside its songs' files once `moreSongs` more songs are
+    // added to it (an iPod's database, to be saved after them); a copy that would take it is refused.
+    virtual uint64_t RoomKeptFree(int /*moreSongs*/) const { return 0; }
     virtual int ReadDirectory(const CancelCallback& callback, uint32_t flag);
     virtual void BuildTargetFolder(const ID3& tags, AString& folder, uint32_t* unknownArtist,
                                    uint32_t iTunesVersion);

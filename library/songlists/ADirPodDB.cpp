@@ -512,6 +512,12 @@ int ADirPodDB::CheckRoomForSong(const AString& songFile) {
     return PodDatabaseRoom::CheckRoomForSong(m_driveRoot, m_databaseFilesBytes, unsavedTracks, songFile);
 }
 
+uint64_t ADirPodDB::RoomKeptFree(int moreSongs) const {
+    const auto tracks =
+        static_cast<uint64_t>(m_savePacing.SongsInBatch()) + static_cast<uint64_t>(std::max(0, moreSongs));
+    return PodDatabaseRoom::NeededForSave(m_databaseFilesBytes, tracks);
+}
+
 void ADirPodDB::ClearUnrecordedFiles() {
     m_unrecordedCleared = true;
     std::vector<nativefiles::DirectoryEntry> folders;

@@ -110,6 +110,8 @@ public:
     // 0 when `songFile` may be written onto the iPod (a new song or a replaced one): -15171 or -15265 as
     // for any change, -102394 when it would leave too little room to save the database.
     int CheckRoomForSong(const AString& songFile);
+    // The room a save of the database needs with `moreSongs` more tracks than it holds unsaved now.
+    uint64_t RoomKeptFree(int moreSongs) const override;
     // -15265 (logged once, naming the model) when the database read is signed, else 0.
     int RefuseSignedDatabase();
     // Whether a copy refused since the database was read found the song in the entry's track: that

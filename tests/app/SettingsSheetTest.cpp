@@ -5,6 +5,7 @@
 #include "app/settings/RouterTest.h"
 #include "app/settings/SyncProperties.h"
 #include "app/state/HelperProgram.h"
+#include "library/tools/NotOwnedScan.h"
 #include "harness/AppTestHome.h"
 #include "harness/FakeHelperProgram.h"
 #include "harness/SheetRun.h"
@@ -88,6 +89,34 @@ TEST(SettingsSheetTest, OpenedPagesFollowEachOtherByMessage) {
     EXPECT_EQ(properties.sync.useGenre, 0u);
     EXPECT_EQ(genre.enabled, 0u);
     EXPECT_EQ(artist.include, QStringList({"Someone"}));
+}
+
+// The refusal of "Remove Music Not Owned" leads the user along the captions the sheet shows, to the
+// Apple ID list, which "Protected Files" opens for editing.
+TEST(SettingsSheetTest, TheNotOwnedRefusalNamesTheWayToTheAppleIdListAsTheSheetShowsIt) {
+    const QString refusal = QString::fromUtf8(NotOwnedScan::kNoAppleIdKnownText);
+    const auto names = [&refusal](const QString& caption) {
+        return refusal.contains(QLatin1Char('"') + caption + QLatin1Char('"'));
+    };
+    SyncProperties properties;
+    RunSheet(properties, [&](APropertySheet& sheet) {
+        auto* pages = sheet.findChild<PropertyPageTabs*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(pages, nullptr);
+        EXPECT_TRUE(names(pages->tabText(kDuplicatesTab))) << pages->tabText(kDuplicatesTab).toStdString();
+        UserShows(sheet, kDuplicatesTab);
+        PropertyPageTabs& tabs = properties.duplicates.ChildTabs();
+        const int appleIds = tabs.indexOf(&properties.appleIDs);
+        const int rules = tabs.indexOf(&properties.rules);
+        EXPECT_TRUE(names(tabs.tabText(appleIds))) << tabs.tabText(appleIds).toStdString();
+        EXPECT_TRUE(names(tabs.tabText(rules))) << tabs.tabText(rules).toStdString();
+        auto* protectedFiles = properties.rules.findChild<QCheckBox*>(QStringLiteral("ctl_3100"));
+        ASSERT_NE(protectedFiles, nullptr);
+        EXPECT_TRUE(names(protectedFiles->text())) << protectedFiles->text().toStdString();
+        tabs.setCurrentIndex(rules);
+        ClickBox(*protectedFiles);
+        tabs.setCurrentIndex(appleIds);
+        EXPECT_TRUE(properties.appleIDs.List().isEnabled());
+    });
 }
 
 // The word "Log" on the page "Synchronizing" belongs to the "Verbose" option: a click where it is

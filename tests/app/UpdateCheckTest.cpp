@@ -10,6 +10,7 @@
 #include "widgets/WidgetTestSupport.h"
 
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -75,6 +76,8 @@ protected:
         EXPECT_TRUE(SpinUntil([&] { return checker->State() == UpdateChecker::kFinished; }, 10s));
         return checker->Dialog()->Text();
     }
+    int BarValue() const { return checker->Dialog()->Bar().value(); }
+    int BarMaximum() const { return checker->Dialog()->Bar().maximum(); }
     void Close() {
         if (CCheckUpdateDiag* dialog = checker->Dialog())
             dialog->reject();
@@ -111,6 +114,8 @@ TEST_F(UpdateCheckTest, ANewerVersionIsOfferedAnEqualOrOlderOneIsNot) {
         server.Set(UpdateChecker::kDescriptionPath, Description(c.version));
         EXPECT_EQ(Check(), QLatin1String(c.text)) << c.version;
         EXPECT_EQ(checker->Dialog()->ActionButton().isVisible(), c.version > kOwnVersion) << c.version;
+        if (c.version <= kOwnVersion)
+            EXPECT_EQ(BarValue(), BarMaximum()) << c.version;
         Close();
     }
 }
@@ -155,6 +160,7 @@ TEST_F(UpdateCheckTest, EveryHostileDescriptionShowsTheFailureText) {
         server.Set(UpdateChecker::kDescriptionPath, c.answer);
         EXPECT_EQ(Check(), QLatin1String(CCheckUpdateDiag::kCheckFailed)) << c.label;
         EXPECT_FALSE(checker->Dialog()->ActionButton().isVisible()) << c.label;
+        EXPECT_EQ(BarValue(), 0) << c.label;
         Close();
         const std::set<std::string> left = FilesLeft();
         EXPECT_TRUE(left.empty() || left == std::set<std::string>{"Update/up.ini"}) << c.label;
@@ -180,6 +186,7 @@ TEST_F(UpdateCheckTest, EveryHostileDownloadShowsTheFailureTextAndLeavesNoFile) 
         ASSERT_EQ(Check(), QLatin1String(CCheckUpdateDiag::kUpdateAvailable)) << c.label;
         EXPECT_EQ(Download(), QLatin1String(CCheckUpdateDiag::kDownloadFailed)) << c.label;
         EXPECT_FALSE(checker->Dialog()->ActionButton().isVisible()) << c.label;
+        EXPECT_EQ(BarValue(), 0) << c.label;
         Close();
         EXPECT_EQ(FilesLeft(), std::set<std::string>{"Update/up.ini"}) << c.label;
     }

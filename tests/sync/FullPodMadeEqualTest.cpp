@@ -92,6 +92,18 @@ protected:
         return files;
     }
 
+    // The bytes of "<x.y> MB" before `sentence` in the log.
+    uint64_t ToldRoom(const std::string& sentence) const {
+        const std::string log = Log();
+        const size_t end = log.find(sentence);
+        EXPECT_NE(end, std::string::npos) << log;
+        if (end == std::string::npos)
+            return 0;
+        const size_t start = log.find_last_of(" \n", end - 1) + 1;
+        const double megabytes = std::stod(log.substr(start, end - start));
+        return static_cast<uint64_t>(megabytes * 10 + 0.5) * 1024 * 1024 / 10;
+    }
+
     std::string PodRemovedFiles() const { return dir.File("Music/iTunes/Gpod iPod/Removed Files"); }
     std::string Log() const { return progress.PendingLog().ToUtf8(); }
 
@@ -159,8 +171,14 @@ TEST_F(FullPodMadeEqual, WhatDoesNotFitIsToldWithTheRoomItNeeded) {
     fitted.erase("New 1");
     EXPECT_EQ(TitlesGpodReads(), fitted);
     EXPECT_EQ(FilesBelow(PodRemovedFiles()).size(), size_t{kSongs});
-    EXPECT_NE(Log().find(" MB more room was needed on iPod: Gpod iPod Main Library for 1 song."), std::string::npos)
-        << Log();
+    const uint64_t told = ToldRoom(" MB more room was needed on iPod: Gpod iPod Main Library for 1 song.");
     EXPECT_NE(Log().find("1 of 10 actions failed."), std::string::npos) << Log();
     EXPECT_EQ(FilesBelow(dir.File("songs")), libraryFiles);
+
+    // Freeing what was told is enough: the room the database keeps was counted too.
+    const std::string filler = PodRoot() + "/filler";
+    ASSERT_GT(fs::file_size(filler), told);
+    fs::resize_file(filler, fs::file_size(filler) - told);
+    EXPECT_EQ(RunMakeEqual(), 0) << Log();
+    EXPECT_EQ(TitlesGpodReads(), newTitles);
 }

@@ -201,7 +201,8 @@ TEST(PerformingFailures, AFullSideTakesOnlyTheCopiesThatStillFit) {
     EXPECT_EQ(sync.GetActionTally().failed, 1);
     EXPECT_EQ(sync.GetActionTally().notTried, 1);
     EXPECT_TRUE(Logged(progress, "Not tried: Copying " + folders.Path(1, "b.mp3") + " to " + folders.Path(2, "")));
-    const std::string room = "2.0 MB more room was needed on " + folders.Path(2, "") + " for 2 songs.";
+    // Two songs of 1 MB each and the margin each copy keeps.
+    const std::string room = "2.1 MB more room was needed on " + folders.Path(2, "") + " for 2 songs.";
     EXPECT_TRUE(Logged(progress, room));
     EXPECT_EQ(ASync::ConcludeRun(kErrorNoSpace, sync.GetActionTally(), 0, "Sync completed.").closing.ToUtf8(),
               "2 of 3 actions not done: 1 failed, 1 not tried. " + room);

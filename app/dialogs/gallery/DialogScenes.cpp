@@ -41,6 +41,21 @@ DialogSceneWindow SyncActionListScene() {
     return {rows, std::move(dialog)};
 }
 
+// Songs of a library beside an iPod's: the library's texts are long, the iPod's short.
+DialogSceneWindow SongSyncActionListScene() {
+    auto rows = std::make_shared<std::vector<SyncAction>>(std::vector<SyncAction>{
+        SampleAction(kActionCopy, kCopyTo2, 1, "iTunes: Rock; Test Artist; Test Album; Song 1; mp3", "iPod: Pod"),
+        SampleAction(kActionCopy, kCopyTo2, 1, "iTunes: Rock; Test Artist; Test Album; Song 2; mp3", "iPod: Pod"),
+        SampleAction(kActionReplace, kReplaceIn2, 1, "iTunes: Jazz; Trio; Blue Night; Blue; m4a",
+                     "iPod: Jazz; Blue"),
+        SampleAction(kActionCopy, kCopyTo1, 0, "iTunes: Library", "iPod: Pop; Old Hit"),
+    });
+    auto dialog = std::make_unique<SyncActionListDlg>();
+    dialog->SetActionList(PointersTo(*rows), nullptr,
+                          SyncActionTexts::ForSides(AString("iTunes"), AString("iPod"), false));
+    return {rows, std::move(dialog)};
+}
+
 struct PlayListRows {
     std::vector<std::unique_ptr<ASync>> songSyncs;
     std::vector<SyncAction> playLists;
@@ -207,6 +222,7 @@ std::unique_ptr<ASync> SampleSongSync(uint32_t direction, uint32_t deleteMode,
 std::vector<DialogScene> DialogScenes() {
     return {
         {QStringLiteral("sync_action_list"), SyncActionListScene},
+        {QStringLiteral("song_sync_action_list"), SongSyncActionListScene},
         {QStringLiteral("playlist_sync_action_list"), PlayListActionListScene},
         {QStringLiteral("tool_action_list_not_owned"), ToolActionListScene},
         {QStringLiteral("tool_action_list_add_songs"), AddSongsListScene},

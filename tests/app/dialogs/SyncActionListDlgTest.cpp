@@ -250,6 +250,33 @@ TEST_F(SyncActionList, FixedColumnsKeepTheirWidthsAndTheSidesShareTheRest) {
     EXPECT_EQ(view.columnWidth(1), width1 - 30);
 }
 
+// Long song texts on one side, short ones on the other: at the size the list opens with, the short
+// side gives its spare room, so that no song is cut while the other side still shows whole.
+TEST_F(SyncActionList, ASideOfShortTextsGivesItsRoomToTheSongs) {
+    const char* song1 = "iTunes: Rock; Test Artist; Test Album; Song 1; mp3";
+    const char* song2 = "iTunes: Rock; Test Artist; Test Album; Song 2; mp3";
+    Open({SampleAction(kActionCopy, kCopyTo2, 1, song1, "iPod: Pod"),
+          SampleAction(kActionCopy, kCopyTo2, 1, song2, "iPod: Pod"),
+          SampleAction(kActionReplace, kReplaceIn2, 1, "iTunes: Jazz; Trio; Blue Night; Blue; m4a",
+                       "iPod: Jazz; Blue")});
+    ActionListView& view = dialog->View();
+    // The texts a column shows cut at its width.
+    const auto cut = [&](int column, int width) {
+        const int room = width - 2 * ActionRowDelegate::kTextInset;
+        QStringList cut;
+        for (const QString& text : ColumnTexts(view, column)) {
+            if (view.fontMetrics().elidedText(text, Qt::ElideMiddle, room) != text)
+                cut.append(text);
+        }
+        return cut;
+    };
+    const int rest = view.viewport()->width() - view.columnWidth(0) - view.columnWidth(2);
+    ASSERT_FALSE(cut(1, rest / 2).isEmpty()) << "the songs must need more than half to show the fault";
+    EXPECT_EQ(cut(1, view.columnWidth(1)), QStringList());
+    EXPECT_EQ(cut(3, view.columnWidth(3)), QStringList());
+    EXPECT_EQ(view.columnWidth(1) + view.columnWidth(3), rest);
+}
+
 TEST_F(SyncActionList, CtrlASelectsEveryRowAndTooltipsNameTheCells) {
     Open(MixedRows());
     ActionListView& view = dialog->View();
@@ -270,6 +297,30 @@ TEST_F(SyncActionList, TheWheelOverTheDialogScrollsTheList) {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(dialog.get(), &wheel);
     EXPECT_GT(dialog->View().verticalScrollBar()->value(), 0);
+}
+
+TEST_F(SyncActionList, HomeAndEndGoToTheFirstAndLastRowAsTheOtherKeysDo) {
+    constexpr int kRows = 20000;
+    Open(std::vector<SyncAction>(kRows, SampleAction(kActionCopy, kCopyTo2, 1, "song")));
+    ActionListView& view = dialog->View();
+    view.setFocus();
+    SelectRows(view, {5});
+    const auto shows = [&](int row) {
+        return view.viewport()->rect().intersects(view.visualRect(view.model()->index(row, 1)));
+    };
+
+    QTest::keyClick(&view, Qt::Key_End);
+    EXPECT_EQ(view.SelectedRows(), std::vector<int>{kRows - 1});
+    EXPECT_EQ(view.currentIndex().row(), kRows - 1);
+    EXPECT_TRUE(shows(kRows - 1));
+
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_EQ(view.SelectedRows(), std::vector<int>{0});
+    EXPECT_TRUE(shows(0));
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+
+    QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(view.SelectedRows().size(), size_t{kRows});
 }
 
 TEST_F(SyncActionList, EscapeAndTheCloseBoxCancelWhileEnterExecutes) {

@@ -7,8 +7,11 @@
 #include "app/dialogs/ArrowHeaderCtrl.h"
 #include "foundation/AArray.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,4 +163,23 @@ TEST_F(ToolActionList, OtherToolsShowBlackRowsWithoutTooltips) {
     EXPECT_FALSE(model.index(0, 1).data(Qt::ForegroundRole).isValid());
     EXPECT_FALSE(model.index(0, 1).data(Qt::ToolTipRole).isValid());
     EXPECT_EQ(dialog->View().columnWidth(1), dialog->View().viewport()->width() - 27);
+}
+
+// A song the list cuts shows whole in its tooltip; one it shows whole needs none.
+TEST_F(ToolActionList, ACutSongShowsWholeInItsTooltip) {
+    kind = kToolRemoveOrphans;
+    const QString longSong =
+        QStringLiteral("Artist - Album - ") + QString(200, QLatin1Char('x')) + QStringLiteral(" - End");
+    AddRow(longSong.toUtf8().constData(), "");
+    AddRow("short", "");
+    Open("Remove Orphans ");
+    ActionListView& view = dialog->View();
+    const auto tooltipOf = [&](int row) {
+        const QPoint point = view.visualRect(view.model()->index(row, 1)).center();
+        QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tooltipOf(1), QString());
+    EXPECT_EQ(tooltipOf(0), longSong);
 }
