@@ -10,7 +10,8 @@
 // size and as heap in use, with the ratios peak / start and end / start (goal: peak within 2x); and
 // songs performed per second, taken from the first copy to the last, so that the one database save at
 // the end of the run is not counted. Per-action cost should not grow with the list: compare the
-// `per_action_us` counters of the three sizes (goal: 60,000 within 1.2x of 5,000).
+// `per_action_us` counters of the three sizes, and `per_action_cpu_us` (the processor's time alone,
+// steadier on a busy machine), goal: 60,000 within 1.2x of 5,000.
 
 #include "FakePodDrive.h"
 #include "GeneratedLibrary.h"
@@ -41,6 +42,7 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -176,6 +178,12 @@ private:
 
 // ---- The session ----
 
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // The song sync with a clock on its copies: the first copy's start and the last one's end.
 class TimedCopiesSync : public ASyncLib {
 public:
@@ -184,10 +192,13 @@ public:
     int CopyEntry(const AString& source, const AString& target, uint32_t targetExists, uint32_t replace,
                   const CancelCallback& cancel, AString& written) override {
         const Clock::time_point start = Clock::now();
-        if (m_copies == 0)
+        if (m_copies == 0) {
             m_firstStart = start;
+            m_firstCpu = ThreadCpuSeconds();
+        }
         const int result = ASyncLib::CopyEntry(source, target, targetExists, replace, cancel, written);
         m_lastEnd = Clock::now();
+        m_lastCpu = ThreadCpuSeconds();
         m_copies += result == 0 ? 1 : 0;
         return result;
     }
@@ -195,11 +206,15 @@ public:
     void ResetClock() { m_copies = 0; }
     int Copies() const { return m_copies; }
     double CopySeconds() const { return std::chrono::duration<double>(m_lastEnd - m_firstStart).count(); }
+    // The processor's time of the same span: the machine's other work and the disk's waits left out.
+    double CopyCpuSeconds() const { return m_lastCpu - m_firstCpu; }
 
 private:
     int m_copies = 0;
     Clock::time_point m_firstStart;
     Clock::time_point m_lastEnd;
+    double m_firstCpu = 0;
+    double m_lastCpu = 0;
 };
 
 // A tool's list is looked at and refused, as a user closes the dialog.
@@ -246,6 +261,7 @@ struct SessionResult {
     double peakRss = 0;
     int copies = 0;
     double copySeconds = 0;
+    double copyCpuSeconds = 0;
 };
 
 SessionResult RunSession(const Sides& sides, int songs) {
@@ -293,6 +309,7 @@ SessionResult RunSession(const Sides& sides, int songs) {
         outcome.Expect(set.RunSync(CancelCallback(), 1, false) == 0, "run performed");
         outcome.copies = copying.Copies();
         outcome.copySeconds = copying.CopySeconds();
+        outcome.copyCpuSeconds = copying.CopyCpuSeconds();
         outcome.Expect(outcome.copies == songs, "every song copied");
         // The second iPod now holds every song: its compare finds nothing to do.
         copying.SetDirection(kDirectionBoth);
@@ -300,7 +317,6 @@ SessionResult RunSession(const Sides& sides, int songs) {
         compare();
         outcome.Expect(RunDuplicatesTool(*set.GetSync(0)) == 0, "tool");
         compare();
-        if (getenv("SESSION_LOG")) fprintf(stderr, "%s\n", progress.PendingLog().ToUtf8().c_str());
         outcome.peakRss = StatusMB("VmHWM");
         malloc_trim(0);
         outcome.end = Memory::Now();
@@ -330,6 +346,7 @@ void BM_SessionOfADozenOperations(benchmark::State& state) {
     state.counters["end_heap_MB"] = total.end.heap;
     state.counters["songs_per_s"] = total.copySeconds > 0 ? total.copies / total.copySeconds : 0;
     state.counters["per_action_us"] = total.copies > 0 ? 1e6 * total.copySeconds / total.copies : 0;
+    state.counters["per_action_cpu_us"] = total.copies > 0 ? 1e6 * total.copyCpuSeconds / total.copies : 0;
 }
 BENCHMARK(BM_SessionOfADozenOperations)
     ->ArgName("songs")
