@@ -15,6 +15,7 @@
 // database make it weigh most.
 
 #include "FakePodDrive.h"
+#include "GeneratedSongs.h"
 #include "GeneratedLibrary.h"
 #include "foundation/AProgress.h"
 #include "foundation/FileOps.h"
@@ -41,6 +42,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using benchsongs::PodSongOf;
+using benchsongs::SongFileBytes;
+
 constexpr int kSongs = 20000;
 constexpr int kDifferenceEvery = 100;
 // A song of the library that the iPod lacks, and one song of the iPod's own, in every hundred.
@@ -65,25 +69,6 @@ void WriteSongFile(const fs::path& file, const itunesapp::TrackRecord& track) {
     std::ofstream(file, std::ios::binary).flush();
     fs::resize_file(file, track.size);
     SetFileModTime(AString(file.c_str()), UnixToMacTime(track.modified), false);
-}
-
-PodSongInfo PodSongOf(const itunesapp::TrackRecord& track, int number) {
-    PodSongInfo song;
-    song.title = song.displayName = AString(track.name.c_str());
-    song.artist = AString(track.artist.c_str());
-    song.album = AString(track.album.c_str());
-    song.genre = AString(track.genre.c_str());
-    song.trackNumber = track.trackNumber;
-    song.year = track.year;
-    song.bitRate = track.bitRate;
-    song.duration = track.totalTimeMs / 1000;
-    song.fileSize = static_cast<uint32_t>(track.size);
-    song.modTime = UnixToMacTime(track.modified);
-    song.extension = "mp3";
-    song.path = AString(
-        ("iPod_Control/Music/F" + std::to_string(10 + number % 40) + "/T" + std::to_string(number) + ".mp3")
-            .c_str());
-    return song;
 }
 
 // Both sides, made once in one folder: the library file of the music application with a file for
@@ -271,41 +256,6 @@ BENCHMARK(BM_PlanLibraryToPod20000)->Iterations(3)->Unit(benchmark::kMillisecond
 
 constexpr int kCopiedSongs = 2000;
 constexpr double kCopyGoalRatio = 1.5;
-// MPEG-1 layer III, 128 kbit/s, 44.1 kHz: 417-byte frames.
-constexpr uint8_t kFrameHeader[] = {0xFF, 0xFB, 0x90, 0x44};
-constexpr size_t kFrameBytes = 417;
-
-void AppendTextFrame(std::string& tag, const char* id, const std::string& text) {
-    const uint32_t size = static_cast<uint32_t>(text.size() + 1);
-    tag += id;
-    for (const int shift : {24, 16, 8, 0})
-        tag += static_cast<char>(size >> shift);
-    tag += std::string(2, '\0');
-    tag += '\0'; // Latin-1
-    tag += text;
-}
-
-// An ID3v2.3 tag with the track's names before whole MPEG frames of silence.
-std::string SongFileBytes(const itunesapp::TrackRecord& track, size_t songBytes) {
-    std::string frames;
-    AppendTextFrame(frames, "TIT2", track.name);
-    AppendTextFrame(frames, "TPE1", track.artist);
-    AppendTextFrame(frames, "TALB", track.album);
-    AppendTextFrame(frames, "TCON", track.genre);
-    std::string bytes = "ID3";
-    bytes += '\3';
-    bytes += '\0';
-    bytes += '\0';
-    for (const int shift : {21, 14, 7, 0})
-        bytes += static_cast<char>((frames.size() >> shift) & 0x7F);
-    bytes += frames;
-    while (bytes.size() + kFrameBytes <= songBytes) {
-        bytes.append(reinterpret_cast<const char*>(kFrameHeader), sizeof kFrameHeader);
-        bytes.append(kFrameBytes - sizeof kFrameHeader, '\0');
-    }
-    return bytes;
-}
-
 // The library with a real song file for each song, and a place for an iPod and for `cp`.
 class LibraryToCopy {
 public:

@@ -529,7 +529,7 @@ int ASync::RunSync(const CancelCallback& cancel, uint32_t flags, bool checkField
         result = RefuseSignedPodChanges();
     if (result != 0) {
         m_progress->Finish();
-        DisconnectLists();
+        EndUnperformed();
         return result;
     }
     const AString ready("Sync ready.");
@@ -540,15 +540,23 @@ int ASync::RunSync(const CancelCallback& cancel, uint32_t flags, bool checkField
         // The box is gone once answered: the status strip keeps telling how the run ended.
         m_progress->SetPos(-1.0, &nothing, &nothing);
         KeepSnapshotsOfBuiltLists();
-        DisconnectLists();
+        EndUnperformed();
         return 0;
     }
     if (const int refused = ConfirmActions(cancel)) {
         LogAndShow(AString("User cancelled."));
-        DisconnectLists();
+        EndUnperformed();
         return refused;
     }
     return PerformAndFinalise(cancel, kSyncPerformTexts);
+}
+
+// A run that performs nothing holds nothing afterwards either, as one that performed: the next run
+// builds its lists and decides afresh.
+void ASync::EndUnperformed() {
+    ClearActions();
+    ResetLists();
+    DisconnectLists();
 }
 
 int ASync::PrepareLocked(const CancelCallback& cancel, uint32_t flags, bool checkFields) {

@@ -294,6 +294,7 @@ protected:
                                                     "Sync completed."};
     // Performs the confirmed actions, writes the databases, finalises a two-way sync and empties and
     // disconnects the lists: the perform result, else the finalisation's.
+    void EndUnperformed();
     int PerformAndFinalise(const CancelCallback& cancel, const PerformTexts& texts);
 
 private:

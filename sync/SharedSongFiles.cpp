@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -23,20 +24,19 @@ AString EntryPath(const ADir& list, const AString& entry) {
     return path;
 }
 
-// Whether a song of `list` names one of `files`.
+// Which of `files` (sorted) a song of `list` names, sorted.
 std::vector<SharedSongFiles::Identity> NamedBy(ADir& list, const std::vector<SharedSongFiles::Identity>& files,
                                                const SharedSongFiles::FileOf& fileOf) {
-    std::vector<SharedSongFiles::Identity> named;
+    std::set<SharedSongFiles::Identity> named;
     for (int i = 0; i < list.GetCount() && named.size() < files.size(); ++i) {
         const AString* entry = list.GetEntry(i);
         if (!entry)
             continue;
         const auto identity = SharedSongFiles::Of(fileOf(EntryPath(list, *entry)));
-        if (identity && std::binary_search(files.begin(), files.end(), *identity) &&
-            std::find(named.begin(), named.end(), *identity) == named.end())
-            named.push_back(*identity);
+        if (identity && std::binary_search(files.begin(), files.end(), *identity))
+            named.insert(*identity);
     }
-    return named;
+    return {named.begin(), named.end()};
 }
 
 } // namespace
@@ -66,8 +66,7 @@ std::vector<bool> SharedSongFiles::Deletions(const Actions& actions, ADir& side1
     }
     for (auto& [fromSide1, identities] : deleted) {
         std::sort(identities.begin(), identities.end());
-        std::vector<Identity> named = NamedBy(fromSide1 ? side2 : side1, identities, fileOf);
-        std::sort(named.begin(), named.end());
+        const std::vector<Identity> named = NamedBy(fromSide1 ? side2 : side1, identities, fileOf);
         for (size_t i = 0; i < actions.size(); ++i) {
             if (files[i] && onSide1(actions[i]->pathA) == fromSide1 &&
                 std::binary_search(named.begin(), named.end(), *files[i]))

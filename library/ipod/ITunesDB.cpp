@@ -196,7 +196,9 @@ int ITunesDB::FindPathForSong(ITunesSong& song, AString& outPath) const {
     const ITunesDBTrackList* trackList = m_root->GetTrackList();
     if (!trackList)
         return 0;
-    for (const auto& track : trackList->GetBucket(song.GetNameChecksum())) {
+    AString title;
+    song.GetName(title, 0);
+    for (const auto& track : trackList->GetTitled(song.GetNameChecksum(), title)) {
         if (track->MatchesSong(song)) {
             outPath = track->GetPath();
             return 1;
@@ -323,7 +325,7 @@ int ITunesDB::AddTrack(const PodSongInfo& description, ITunesDBTrack** outTrack,
     if (const int result = FindTrackList(trackList))
         return result;
     const ITunesDBTrack::MatchTexts wanted(description);
-    for (const auto& track : trackList->GetBucket(NameChecksum(wanted.title))) {
+    for (const auto& track : trackList->GetTitled(NameChecksum(wanted.title), wanted.title)) {
         if (track->Matches(wanted))
             return kErrorDuplicate;
     }

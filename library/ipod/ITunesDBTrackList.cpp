@@ -1,6 +1,7 @@
 #include "library/ipod/ITunesDBTrackList.h"
 
 #include "foundation/ErrorCodes.h"
+#include "foundation/TextUnits.h"
 #include "library/ipod/ITunesDBInput.h"
 #include "library/ipod/ITunesDBOutput.h"
 #include "library/ipod/ITunesDBReadContext.h"
@@ -16,6 +17,17 @@ bool HandleBefore(const std::unique_ptr<ITunesDBTrack>& track, uint64_t handle) 
     return track->GetHandle() < handle;
 }
 
+// A title as the track matches compare it, only A to Z folded, hashed (FNV-1a): titles apart but for
+// the case of A to Z hash alike.
+uint64_t FoldedTitleHash(const AString& title) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char16_t c : title.GetCString()) {
+        hash ^= FoldedToLowerAZ(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 } // namespace
 
 ITunesDBTrackList::ITunesDBTrackList() {
@@ -23,9 +35,40 @@ ITunesDBTrackList::ITunesDBTrackList() {
 }
 
 void ITunesDBTrackList::Clear() {
-    for (auto& bucket : m_buckets)
-        bucket.clear();
+    m_buckets.clear();
     m_tracks.clear();
+}
+
+std::vector<ITunesDBTrack*> ITunesDBTrackList::GetTitled(uint32_t checksum, const AString& title) const {
+    std::vector<ITunesDBTrack*> tracks;
+    const auto titled = m_buckets.find(FoldedTitleHash(title));
+    if (titled == m_buckets.end())
+        return tracks;
+    for (const BucketPlace& place : titled->second) {
+        if (place.bucket == checksum % kBucketCount)
+            tracks.push_back(place.track);
+    }
+    return tracks;
+}
+
+void ITunesDBTrackList::Place(ITunesDBTrack& track) {
+    m_buckets[FoldedTitleHash(track.GetTitle())].push_back({track.GetTitleChecksum() % kBucketCount, &track});
+}
+
+bool ITunesDBTrackList::Unplace(const ITunesDBTrack& track) {
+    const auto isTrack = [&track](const BucketPlace& place) { return place.track == &track; };
+    const auto titled = m_buckets.find(FoldedTitleHash(track.GetTitle()));
+    if (titled != m_buckets.end() && std::erase_if(titled->second, isTrack) != 0) {
+        if (titled->second.empty())
+            m_buckets.erase(titled);
+        return true;
+    }
+    // A title changed after the placing leaves the track under its old title.
+    for (auto& [title, places] : m_buckets) {
+        if (std::erase_if(places, isTrack) != 0)
+            return true;
+    }
+    return false;
 }
 
 int ITunesDBTrackList::Read(ITunesDBInput& input, uint64_t parentEnd, const ITunesDBReadContext& context) {
@@ -81,7 +124,7 @@ ITunesDBTrack* ITunesDBTrackList::FindByHandle(uint64_t handle) const {
 
 ITunesDBTrack* ITunesDBTrackList::Add(std::unique_ptr<ITunesDBTrack> track) {
     ITunesDBTrack* added = track.get();
-    m_buckets[added->GetTitleChecksum() % kBucketCount].push_back(added);
+    Place(*added);
     // Tracks come in the order of their handles: the place is almost always the end.
     const auto place = std::lower_bound(m_tracks.begin(), m_tracks.end(), added->GetHandle(), HandleBefore);
     m_tracks.insert(place, std::move(track));
@@ -92,21 +135,15 @@ void ITunesDBTrackList::Remove(const ITunesDBTrack* track) {
     const auto found = std::lower_bound(m_tracks.begin(), m_tracks.end(), track->GetHandle(), HandleBefore);
     if (found == m_tracks.end() || found->get() != track)
         return;
-    // A title changed after the add leaves the track in the bucket of its old title.
-    auto& bucket = m_buckets[track->GetTitleChecksum() % kBucketCount];
-    if (std::erase(bucket, track) == 0) {
-        for (auto& other : m_buckets)
-            std::erase(other, track);
-    }
+    Unplace(*track);
     m_tracks.erase(found);
 }
 
 void ITunesDBTrackList::SetTitle(ITunesDBTrack& track, const AString& title) {
-    auto& bucket = m_buckets[track.GetTitleChecksum() % kBucketCount];
-    if (std::erase(bucket, &track) == 0)
+    if (!Unplace(track))
         return;
     track.SetTitle(title);
-    m_buckets[track.GetTitleChecksum() % kBucketCount].push_back(&track);
+    Place(track);
 }
 
 void ITunesDBTrackList::Renumber() {

@@ -1,14 +1,15 @@
 #pragma once
 // "mhlt": the tracks of the data set of type 1, in the order they were read and added, and in 100
-// buckets by title checksum (each bucket in that order too).
+// buckets by title checksum (each bucket in that order too). A bucket is looked into by title, so that
+// finding a song reads the few tracks of its title, not a hundredth of the iPod.
 
 #include "library/ipod/ITunesDBChunkFrame.h"
 #include "library/ipod/ITunesDBTrack.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class ITunesDBInput;
@@ -31,9 +32,10 @@ public:
     uint64_t GetTotalLength() const;
 
     int GetCount() const { return static_cast<int>(m_tracks.size()); }
-    const std::vector<ITunesDBTrack*>& GetBucket(uint32_t checksum) const {
-        return m_buckets[checksum % kBucketCount];
-    }
+    // The tracks of the bucket of `checksum` whose title may be `title` but for the letter case of A to
+    // Z (a few others may come with them), in bucket order: all of the bucket a song of that title can
+    // match.
+    std::vector<ITunesDBTrack*> GetTitled(uint32_t checksum, const AString& title) const;
     // Every track in the order in which they are written.
     void ForEachTrack(const std::function<void(ITunesDBTrack&)>& visit) const;
     ITunesDBTrack* FindByHandle(uint64_t handle) const;
@@ -46,10 +48,19 @@ public:
     void Renumber();
 
 private:
+    struct BucketPlace {
+        uint32_t bucket;
+        ITunesDBTrack* track;
+    };
+
     void Clear();
+    void Place(ITunesDBTrack& track);
+    // Takes the track out of its bucket; false when it is in none.
+    bool Unplace(const ITunesDBTrack& track);
 
     ITunesDBChunkFrame m_frame;
     // Ordered by handle, which grows in the order tracks are read and added.
     std::vector<std::unique_ptr<ITunesDBTrack>> m_tracks;
-    std::array<std::vector<ITunesDBTrack*>, kBucketCount> m_buckets;
+    // The buckets, by the folded title a track had when it was placed.
+    std::unordered_map<uint64_t, std::vector<BucketPlace>> m_buckets;
 };

@@ -676,7 +676,8 @@ void ADirPodDB::NoteHolderOf(const PodSongInfo& song) {
     const ITunesDBTrackList* tracks = m_database->GetRoot().GetTrackList();
     if (!tracks)
         return;
-    for (const ITunesDBTrack* track : tracks->GetBucket(NameChecksum(song.displayName.Trimmed()))) {
+    const AString title = song.displayName.Trimmed();
+    for (const ITunesDBTrack* track : tracks->GetTitled(NameChecksum(title), title)) {
         if (track->MatchesDescription(song))
             m_refusedHolders.insert(track->GetHandle());
     }

@@ -105,6 +105,36 @@ TEST_F(SyncScenario, AWeekOfSyncsKeepsBothFoldersInStep) {
     EXPECT_NE(progress.PendingLog().ToUtf8().find("User cancelled."), std::string::npos);
 }
 
+// A run that performs nothing (nothing to do, a refused list, a cancel after the list) keeps neither
+// its lists nor its actions, as a run that performed keeps none; the memory of a sync with deletions stays.
+TEST_F(SyncScenario, ARunThatPerformsNothingHoldsNoListsNorActions) {
+    sync->SetDeleteMode(1);
+    folders.Put(1, "a.mp3", "song a");
+    ASSERT_EQ(Run(), 0);
+    const auto holdsNothing = [this] {
+        return sync->GetActionCount() == 0 && sync->GetDirectory1().GetCount() == 0 &&
+               sync->GetDirectory2().GetCount() == 0;
+    };
+    EXPECT_TRUE(holdsNothing());
+
+    ASSERT_EQ(Run(), 0);
+    EXPECT_TRUE(holdsNothing()) << "nothing to sync";
+    EXPECT_EQ(sync->GetSnapshot1().GetCount(), 1);
+
+    folders.Put(1, "b.mp3", "song b");
+    confirm = false;
+    ASSERT_EQ(Run(), kUserCancel);
+    EXPECT_TRUE(holdsNothing()) << "refused";
+
+    confirm = true;
+    const int shownBefore = presenter.GetShownCount();
+    const CancelCallback stopOnceShown = [&] { return presenter.GetShownCount() > shownBefore ? 1 : 0; };
+    ASSERT_EQ(sync->Sync(stopOnceShown, kBuildBoth, false), kUserCancel);
+    EXPECT_EQ(presenter.GetShownCount(), shownBefore + 1);
+    EXPECT_TRUE(holdsNothing()) << "cancelled";
+    EXPECT_EQ(sync->GetSnapshot1().GetCount(), 1);
+}
+
 TEST_F(SyncScenario, WithoutTheListShownTheActionsArePerformedAtOnce) {
     sync->SetShowActionList(0);
     folders.Put(1, "a.mp3", "song a");

@@ -16,6 +16,7 @@
 #include "library/entries/SongFilters.h"
 #include "library/ipod/ITunesDBPlayList.h"
 #include "library/ipod/ITunesDBTrack.h"
+#include "library/ipod/ITunesDBTrackList.h"
 #include "library/ipod/PodSongInfo.h"
 #include "library/itunes/ITunesSong.h"
 #include "platform/files/NativeFiles.h"
@@ -207,6 +208,27 @@ TEST_F(GpodDatabase, DuplicateCheckComparesEveryFieldTrimmedAndWithoutCase) {
     ASSERT_EQ(0, m_db.AddTrack(accented, nullptr, true));
     EXPECT_EQ(kErrorDuplicate, m_db.AddTrack(Song("Zeta", "ARTIST\xC3\xA9"), nullptr, false));
     EXPECT_EQ(0, m_db.AddTrack(Song("Zeta", "Artist\xC3\x89"), nullptr, false));
+}
+
+// The check looks a track up by its title as it stands: an old title and a removed track are no
+// duplicate, a new title and a track added later are.
+TEST_F(GpodDatabase, DuplicateCheckFollowsRetitlesRemovalsAndAdds) {
+    ITunesDBTrackList& tracks = *m_db.GetRoot().GetTrackList();
+    ITunesDBTrack* zeta = Find("\\Artist\\Album\\Zeta");
+    ASSERT_NE(nullptr, zeta);
+    tracks.SetTitle(*zeta, AString("Omega"));
+    EXPECT_EQ(0, m_db.AddTrack(Song("Zeta"), nullptr, false));
+    EXPECT_EQ(kErrorDuplicate, m_db.AddTrack(Song("Omega", "ARTIST"), nullptr, false));
+    m_db.RemoveTrack(EntryWithHandle(*zeta));
+    EXPECT_EQ(0, m_db.AddTrack(Song("Omega"), nullptr, false));
+    ITunesDBTrack* added = Add(m_db, Song("Zeta"));
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(kErrorDuplicate, m_db.AddTrack(Song("Zeta", "ARTIST"), nullptr, false));
+    // A track retitled behind the list's back still leaves it whole.
+    added->SetTitle(AString("Delta"));
+    m_db.RemoveTrack(EntryWithHandle(*added));
+    EXPECT_EQ(0, m_db.AddTrack(Song("Zeta"), nullptr, false));
+    EXPECT_EQ(2, tracks.GetCount());
 }
 
 TEST_F(GpodDatabase, FindsThePathOfASongBySizeAndTags) {

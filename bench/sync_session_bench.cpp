@@ -1,0 +1,362 @@
+// One session of a dozen operations on a library and an iPod of the same songs, at 5,000, 20,000 and
+// 60,000 songs, as the main program runs them from one sync set that lives for the whole session:
+// two-way compares of the library and the iPod, an action list of every song shown and refused (the
+// library against an empty second iPod), that list confirmed and performed (every song copied), the
+// duplicates tool on the library, and the compares again.
+//
+// Printed: the memory after start (the music application has read its library, the window's client
+// has listed its playlists and the set is made),
+// the peak of the session (VmHWM, reset at start) and the memory still held at its end, as resident
+// size and as heap in use, with the ratios peak / start and end / start (goal: peak within 2x); and
+// songs performed per second, taken from the first copy to the last, so that the one database save at
+// the end of the run is not counted. Per-action cost should not grow with the list: compare the
+// `per_action_us` counters of the three sizes, and `per_action_cpu_us` (the processor's time alone,
+// steadier on a busy machine), goal: 60,000 within 1.2x of 5,000.
+
+#include "FakePodDrive.h"
+#include "GeneratedLibrary.h"
+#include "GeneratedSongs.h"
+#include "foundation/AProgress.h"
+#include "foundation/ErrorCodes.h"
+#include "foundation/FileOps.h"
+#include "library/ipod/ITunesDB.h"
+#include "library/ipod/ITunesDBPodDatabase.h"
+#include "library/itunes/ITunes.h"
+#include "library/itunes/ITunesServices.h"
+#include "library/itunes/LibraryPlayListName.h"
+#include "library/songlists/ADirSong.h"
+#include "library/songlists/ADirTunes.h"
+#include "library/songlists/ToolActionPresenter.h"
+#include "library/tools/LibraryTools.h"
+#include "platform/itunes/LibraryFile.h"
+#include "platform/itunes/MediaModel.h"
+#include "sync/ASyncLib.h"
+#include "sync/HeadlessActionPresenter.h"
+#include "sync/SyncSet.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <time.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using benchsongs::PodSongOf;
+using benchsongs::SongFileBytes;
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kSongBytes = 2048;
+constexpr int kPrefsSize = 32;
+constexpr double kMB = 1024.0 * 1024.0;
+
+// ---- Memory of the process ----
+
+// A "VmRSS:"-like line of /proc/self/status, in MB.
+double StatusMB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key + ":", 0) == 0)
+            return std::stod(line.substr(key.size() + 1)) / 1024.0;
+    }
+    return 0;
+}
+
+double HeapInUseMB() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / kMB;
+}
+
+// From here on VmHWM is the peak since now.
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct Memory {
+    double rss = 0;
+    double heap = 0;
+    static Memory Now() { return {StatusMB("VmRSS"), HeapInUseMB()}; }
+};
+
+// ---- The library and the iPods ----
+
+itunesapp::TrackRecord TrackOf(int i, const std::string& folder) {
+    itunesapp::TrackRecord track = benchlibrary::GeneratedTrack(i);
+    track.location = folder + "/" + track.artist + "/" + std::to_string(i) + ".mp3";
+    track.size = SongFileBytes(track, kSongBytes).size();
+    return track;
+}
+
+void WriteSongFile(const std::string& file, const itunesapp::TrackRecord& track) {
+    benchpod::WriteFile(file, SongFileBytes(track, kSongBytes));
+    SetFileModTime(AString(file.c_str()), UnixToMacTime(track.modified), false);
+}
+
+// The library with a small song file for each song, an iPod holding the same songs and an empty one.
+class Sides {
+public:
+    explicit Sides(int songs)
+        : m_songs(songs),
+          m_folder((fs::temp_directory_path() / ("sync-session-bench-" + std::to_string(getpid()))).string()) {
+        fs::remove_all(m_folder);
+        m_ok = WriteLibrary() && WriteFullPod() && WriteEmptyPod();
+    }
+    ~Sides() { fs::remove_all(m_folder); }
+    Sides(const Sides&) = delete;
+    Sides& operator=(const Sides&) = delete;
+
+    std::string MusicFolder() const { return m_folder + "/Music"; }
+    std::string DataFolder() const { return m_folder + "/data"; }
+    std::string FullPod() const { return m_folder + "/full-pod"; }
+    std::string EmptyPod() const { return m_folder + "/empty-pod"; }
+    bool Ok() const { return m_ok; }
+
+    // The run's copies are taken back, so that the next run finds the second iPod empty again.
+    bool EmptyTheSecondPod() const {
+        fs::remove_all(EmptyPod());
+        return WriteEmptyPod();
+    }
+
+private:
+    bool WriteLibrary() const {
+        const std::string songs = MusicFolder() + "/iTunes/iTunes Music";
+        itunesapp::MediaModel model;
+        for (int i = 0; i < m_songs; ++i) {
+            itunesapp::TrackRecord track = TrackOf(i, songs);
+            WriteSongFile(track.location, track);
+            model.InsertTrack(std::move(track));
+        }
+        model.Complete(itunesapp::kLibraryPlaylistName);
+        itunesapp::LibraryHeader header;
+        header.musicFolderUrl = "file://localhost" + songs + "/";
+        header.libraryPersistentID = "0123456789ABCDEF";
+        std::ofstream(MusicFolder() + "/iTunes/iTunes Music Library.xml", std::ios::binary)
+            << itunesapp::WriteLibraryText(header, model, benchlibrary::kFirstDate);
+        return true;
+    }
+
+    static void WritePrefs(const std::string& root) {
+        std::ofstream(root + "/iPod_Control/iTunes/iTunesPrefs", std::ios::binary) << std::string(kPrefsSize, '\0');
+    }
+
+    bool WriteFullPod() const {
+        const std::string root = FullPod();
+        const AString drive(root.c_str());
+        ITunesDB db;
+        if (!benchpod::WriteDatabase(root, 0) || db.ReadLibrary(&drive, true, nullptr, nullptr) != 0)
+            return false;
+        WritePrefs(root);
+        for (int i = 0; i < m_songs; ++i) {
+            const itunesapp::TrackRecord track = TrackOf(i, root);
+            const PodSongInfo song = PodSongOf(track, i);
+            WriteSongFile(root + "/" + song.path.ToUtf8(), track);
+            if (db.AddTrack(song, nullptr, true) != 0)
+                return false;
+        }
+        return db.Save(&drive) == 0;
+    }
+
+    bool WriteEmptyPod() const {
+        fs::create_directories(EmptyPod() + "/iPod_Control/Music");
+        const bool written = benchpod::WriteDatabase(EmptyPod(), 0);
+        WritePrefs(EmptyPod());
+        return written;
+    }
+
+    int m_songs;
+    std::string m_folder;
+    bool m_ok = false;
+};
+
+// ---- The session ----
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The song sync with a clock on its copies: the first copy's start and the last one's end.
+class TimedCopiesSync : public ASyncLib {
+public:
+    TimedCopiesSync(AProgress* progress) : ASyncLib(ADir::kTypeTunes, ADir::kTypePodDB, progress) {}
+
+    int CopyEntry(const AString& source, const AString& target, uint32_t targetExists, uint32_t replace,
+                  const CancelCallback& cancel, AString& written) override {
+        const Clock::time_point start = Clock::now();
+        if (m_copies == 0) {
+            m_firstStart = start;
+            m_firstCpu = ThreadCpuSeconds();
+        }
+        const int result = ASyncLib::CopyEntry(source, target, targetExists, replace, cancel, written);
+        m_lastEnd = Clock::now();
+        m_lastCpu = ThreadCpuSeconds();
+        m_copies += result == 0 ? 1 : 0;
+        return result;
+    }
+
+    void ResetClock() { m_copies = 0; }
+    int Copies() const { return m_copies; }
+    double CopySeconds() const { return std::chrono::duration<double>(m_lastEnd - m_firstStart).count(); }
+    // The processor's time of the same span: the machine's other work and the disk's waits left out.
+    double CopyCpuSeconds() const { return m_lastCpu - m_firstCpu; }
+
+private:
+    int m_copies = 0;
+    Clock::time_point m_firstStart;
+    Clock::time_point m_lastEnd;
+    double m_firstCpu = 0;
+    double m_lastCpu = 0;
+};
+
+// A tool's list is looked at and refused, as a user closes the dialog.
+class RefusingToolPresenter : public ToolActionPresenter {
+public:
+    bool ShowActionList(const ToolActionListRequest&) override { return false; }
+    bool ShowDuplicatesList(const ToolActionListRequest&) override { return false; }
+};
+
+std::unique_ptr<TimedCopiesSync> MakeSync(AProgress& progress, const std::string& podRoot, uint32_t direction) {
+    auto sync = std::make_unique<TimedCopiesSync>(&progress);
+    const AString libraryRoot(ADirTunes::kRootMarker);
+    const AString pod(podRoot.c_str());
+    sync->SetDirection(direction);
+    sync->SetDeleteMode(1);
+    sync->BuildList1(&libraryRoot, CancelCallback(), false, false);
+    sync->BuildList2(&pod, CancelCallback(), false, false);
+    return sync;
+}
+
+// The duplicates tool on the library list of the set's first sync, as the window's tool command runs it.
+int RunDuplicatesTool(ASync& sync) {
+    auto* library = dynamic_cast<ADirSong*>(&sync.GetDirectory1());
+    if (!library)
+        return -1;
+    int result = library->Open(nullptr, 0, CancelCallback());
+    if (result == 0)
+        result = library->RemoveDuplicates(CancelCallback(), 1);
+    library->Disconnect();
+    return result == kUserCancel ? 0 : result;
+}
+
+struct SessionResult {
+    bool ok = true;
+    std::string failed; // the first step that failed or did other than expected
+
+    void Expect(bool done, const char* step) {
+        if (!done && ok)
+            failed = step;
+        ok = ok && done;
+    }
+    Memory start;
+    Memory end;
+    double peakRss = 0;
+    int copies = 0;
+    double copySeconds = 0;
+    double copyCpuSeconds = 0;
+};
+
+SessionResult RunSession(const Sides& sides, int songs) {
+    SessionResult outcome;
+    setenv("XDG_MUSIC_DIR", sides.MusicFolder().c_str(), 1);
+    setenv("XDG_DATA_HOME", sides.DataFolder().c_str(), 1);
+    SetLibraryPlayListName(AString(kLibraryPlayListName));
+    InstallITunesServices(ITunesDBPodDatabase::Opener());
+    LibraryTools::Install();
+    RefusingToolPresenter toolPresenter;
+    ADirSong::SetToolActionPresenter(&toolPresenter);
+    bool confirm = false;
+    int shownActions = 0;
+    HeadlessActionPresenter presenter([&](ASync& sync, const SyncActionTexts&) {
+        shownActions = sync.GetActionCount();
+        return confirm;
+    });
+    {
+        AProgress progress;
+        SyncSet set(&progress);
+        ITunes library;
+        outcome.Expect(library.Connect() == 0 && library.LoadPlayLists(false) == 0, "start");
+        set.SetPresenter(&presenter);
+        set.AddSync(MakeSync(progress, sides.FullPod(), kDirectionBoth));
+        set.AddSync(MakeSync(progress, sides.EmptyPod(), kDirection1To2));
+        auto& copying = static_cast<TimedCopiesSync&>(*set.GetSync(1));
+
+        malloc_trim(0);
+        outcome.start = Memory::Now();
+        ResetPeak();
+        const auto compare = [&] { outcome.Expect(set.RunSync(CancelCallback(), 0, false) == 0, "compare"); };
+        const auto showEverySong = [&] {
+            confirm = false;
+            outcome.Expect(set.RunSync(CancelCallback(), 1, false) == kUserCancel && shownActions == songs,
+                           "action list of every song");
+        };
+        compare();
+        compare();
+        showEverySong();
+        showEverySong();
+        compare();
+        outcome.Expect(RunDuplicatesTool(*set.GetSync(0)) == 0, "tool");
+        confirm = true;
+        copying.ResetClock();
+        outcome.Expect(set.RunSync(CancelCallback(), 1, false) == 0, "run performed");
+        outcome.copies = copying.Copies();
+        outcome.copySeconds = copying.CopySeconds();
+        outcome.copyCpuSeconds = copying.CopyCpuSeconds();
+        outcome.Expect(outcome.copies == songs, "every song copied");
+        // The second iPod now holds every song: its compare finds nothing to do.
+        copying.SetDirection(kDirectionBoth);
+        outcome.Expect(set.RunSync(CancelCallback(), 1, false) == 0, "compare after the run");
+        compare();
+        outcome.Expect(RunDuplicatesTool(*set.GetSync(0)) == 0, "tool");
+        compare();
+        outcome.peakRss = StatusMB("VmHWM");
+        malloc_trim(0);
+        outcome.end = Memory::Now();
+    }
+    ADirSong::SetToolActionPresenter(nullptr);
+    return outcome;
+}
+
+void BM_SessionOfADozenOperations(benchmark::State& state) {
+    const int songs = static_cast<int>(state.range(0));
+    const Sides sides(songs);
+    SessionResult total;
+    for (auto _ : state) {
+        const SessionResult run = RunSession(sides, songs);
+        total = run;
+        total.Expect(sides.Ok(), "making the sides");
+        total.Expect(sides.EmptyTheSecondPod(), "emptying the second iPod");
+    }
+    if (!total.ok)
+        state.SkipWithError(("the session failed at: " + total.failed).c_str());
+    state.counters["start_rss_MB"] = total.start.rss;
+    state.counters["peak_rss_MB"] = total.peakRss;
+    state.counters["end_rss_MB"] = total.end.rss;
+    state.counters["peak_per_start"] = total.peakRss / total.start.rss;
+    state.counters["end_per_start"] = total.end.rss / total.start.rss;
+    state.counters["start_heap_MB"] = total.start.heap;
+    state.counters["end_heap_MB"] = total.end.heap;
+    state.counters["songs_per_s"] = total.copySeconds > 0 ? total.copies / total.copySeconds : 0;
+    state.counters["per_action_us"] = total.copies > 0 ? 1e6 * total.copySeconds / total.copies : 0;
+    state.counters["per_action_cpu_us"] = total.copies > 0 ? 1e6 * total.copyCpuSeconds / total.copies : 0;
+}
+BENCHMARK(BM_SessionOfADozenOperations)
+    ->ArgName("songs")
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(60000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
