@@ -253,6 +253,7 @@ CHalvendorDlg::~CHalvendorDlg() {
     m_connector.WaitInEventLoop(kWorkerEndLimit);
     m_hello.WaitInEventLoop(kWorkerEndLimit);
     m_remoteFetch.WaitInEventLoop(kWorkerEndLimit);
+    m_pageOpenings.WaitInEventLoop(kWorkerEndLimit);
     ADirTunesRemote::SetMainList(nullptr);
     ADirSong::SetToolActionPresenter(nullptr);
     AProgress::SetUserInterface(nullptr);
@@ -1281,12 +1282,16 @@ void CHalvendorDlg::OnLinkShuffle() {
 void CHalvendorDlg::OnHelpCommand(int id) {
     if (!m_services.shell)
         return;
-    if (id == mainmsg::kCmdHelp)
-        HelpPages::OpenHelp(*m_services.shell, m_services.programFolder);
-    else if (id == mainmsg::kCmdReportBug)
-        HelpPages::OpenReportProblem(*m_services.shell);
-    else
-        HelpPages::OpenOtherProducts(*m_services.shell);
+    nativeshell::Shell& shell = *m_services.shell;
+    const QString programFolder = m_services.programFolder;
+    m_pageOpenings.Start([id, &shell, programFolder] {
+        if (id == mainmsg::kCmdHelp)
+            HelpPages::OpenHelp(shell, programFolder);
+        else if (id == mainmsg::kCmdReportBug)
+            HelpPages::OpenReportProblem(shell);
+        else
+            HelpPages::OpenOtherProducts(shell);
+    });
 }
 
 // ---- Messages
