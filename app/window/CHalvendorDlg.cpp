@@ -504,9 +504,11 @@ int CHalvendorDlg::InitData() {
     }
     int hostEntry = -1;
     RunOnGui([this, &hostEntry] {
-        // A device is chosen at once; a host only when the last run ended on it.
+        // A device is chosen at once, the one used last when it is there; a host only when the last
+        // run ended on it.
+        const int lastDevice = DeviceEntryWithID(ToAString(m_settings.lastDevice));
         const bool chooseFirst = m_chooser.Count() > 0 && m_chooser.Entries()[0].IsDevice();
-        m_chooser.Select(chooseFirst ? 0 : -1);
+        m_chooser.Select(lastDevice >= 0 ? lastDevice : (chooseFirst ? 0 : -1));
         FillDevicePlayListCombo();
         if (m_remoteInUse) {
             hostEntry = m_chooser.LastContaining(m_settings.rememberedRemoteHost);
