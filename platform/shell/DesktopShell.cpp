@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -49,7 +50,7 @@ bool RunOpener(const ShellCommand& command) {
         const pid_t ended = waitpid(pid, &status, WNOHANG);
         if (ended == pid)
             return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (ended < 0)
+        if (ended < 0 && errno != EINTR)
             return false;
         std::this_thread::sleep_for(kOpenerPoll);
     }
