@@ -6,9 +6,12 @@
 #include "widgets/Skin.h"
 #include "widgets/TextFormat.h"
 
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <QToolTip>
 
 namespace {
 
@@ -127,6 +130,30 @@ QStringList AStatus::ShownLines() const {
     return lines;
 }
 
+QString AStatus::CutTextTip() const {
+    const int state = Snapshot().state;
+    QStringList lines = ShownLines();
+    lines.removeDuplicates();
+    const QFontMetrics metrics(LineFont(state), this);
+    const int width = TextRect().width();
+    for (const QString& line : lines) {
+        if (metrics.horizontalAdvance(line) > width)
+            return lines.join(QLatin1Char('\n'));
+    }
+    return {};
+}
+
+bool AStatus::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return SkinnedControl::event(event);
+    const QString tip = CutTextTip();
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
+    return true;
+}
+
 void AStatus::SetTextFont(const QFont& font) {
     m_textFont = font;
     update();
@@ -208,6 +235,10 @@ QRect AStatus::TextRect() const {
     return QRect(kTextMarginX, kTextMarginY, width() - 2 * kTextMarginX, height() - 2 * kTextMarginY);
 }
 
+QFont AStatus::LineFont(int state) const {
+    return state == kOneLine ? m_titleFont.value_or(font()) : m_textFont.value_or(font());
+}
+
 void AStatus::DrawContent(QPainter& painter, const Fields& fields) const {
     if (fields.idle) {
         painter.drawImage((width() - m_idle.width()) / 2, (height() - m_idle.height()) / 2, m_idle);
@@ -217,17 +248,17 @@ void AStatus::DrawContent(QPainter& painter, const Fields& fields) const {
     const int height = this->height();
     switch (fields.state) {
     case kOneLine:
-        painter.setFont(m_titleFont.value_or(font()));
+        painter.setFont(LineFont(fields.state));
         if (!fields.text1.isEmpty())
             textformat::Draw(painter, QRect(TextRect().left(), 0, TextRect().width(), height), fields.text1,
                              kLineFormat);
         break;
     case kTwoLines:
-        painter.setFont(m_textFont.value_or(font()));
+        painter.setFont(LineFont(fields.state));
         DrawTwoLines(painter, fields, height / 2, TextRect().height());
         break;
     case kProgressBar:
-        painter.setFont(m_textFont.value_or(font()));
+        painter.setFont(LineFont(fields.state));
         DrawTwoLines(painter, fields, height / 3, 2 * (height / 3));
         DrawProgressBar(painter, fields);
         break;

@@ -4,6 +4,7 @@
 // it through the progress seam: the setters change the fields under a mutex and queue the repaint, and
 // while the busy animation's 250 ms timer runs they only mark the strip dirty, so a burst of updates
 // repaints at most once per tick. A click on the cancel button posts WM_CANCEL_OPERATION to the parent.
+// A line too wide for the strip is cut short at a word; its tooltip then holds the whole text.
 //
 // Whoever drives it from a worker detaches it (AProgress::SetStatus(nullptr)) before it is destroyed.
 
@@ -37,6 +38,9 @@ public:
     void Refresh();
     // The lines the strip shows now, the empty ones left out; none while it shows the idle picture.
     QStringList ShownLines() const;
+    // GUI thread only: the whole text, a line each, when a shown line is too wide for the strip;
+    // empty when every line fits. The strip's tooltip.
+    QString CutTextTip() const;
 
     // GUI thread only. Without a font the strip draws with its own.
     void SetTextFont(const QFont& font);
@@ -45,6 +49,7 @@ public:
     void Draw(QPainter& painter) override;
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -74,6 +79,7 @@ private:
     void DrawProgressBar(QPainter& painter, const Fields& fields) const;
     void DrawCancelButton(QPainter& painter, const Fields& fields);
     QRect TextRect() const;
+    QFont LineFont(int state) const;
     void SetAnimationTimer(bool run);
 
     mutable std::mutex m_lock;

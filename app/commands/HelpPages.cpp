@@ -13,22 +13,22 @@ QString HelpPages::HelpPagePath(const QString& programFolder) {
 
 bool HelpPages::OpenHelp(nativeshell::Shell& shell, const QString& programFolder) {
     const QString page = HelpPagePath(programFolder);
-    return TellUnlessStarted(shell.OpenPath(page), page);
+    return TellUnlessShown(shell.OpenPath(page), page);
 }
 
 bool HelpPages::OpenReportProblem(nativeshell::Shell& shell) {
     const QString page = QLatin1String(kReportProblemAddress);
-    return TellUnlessStarted(shell.OpenPage(page), page);
+    return TellUnlessShown(shell.OpenPage(page), page);
 }
 
 bool HelpPages::OpenOtherProducts(nativeshell::Shell& shell) {
     const QString page = QLatin1String(kOtherProductsAddress);
-    return TellUnlessStarted(shell.OpenPage(page), page);
+    return TellUnlessShown(shell.OpenPage(page), page);
 }
 
 // Told through the process's message display, as a run's own messages are; nothing is logged.
-bool HelpPages::TellUnlessStarted(bool started, const QString& page) {
-    if (!started)
+bool HelpPages::TellUnlessShown(bool shown, const QString& page) {
+    if (!shown)
         AProgress().Message(ToAString(QLatin1String(kNotOpened) + page), false);
-    return started;
+    return shown;
 }

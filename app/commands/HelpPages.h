@@ -20,11 +20,12 @@ public:
     // The help page under the program folder; whether it exists is not looked at.
     static QString HelpPagePath(const QString& programFolder);
 
-    // Each answers whether the shell could start the opening, and has told the user when it could not.
+    // Each answers whether the page was shown, and has told the user when it was not. Each waits for
+    // the shell's answer, so it runs off the GUI thread.
     static bool OpenHelp(nativeshell::Shell& shell, const QString& programFolder);
     static bool OpenReportProblem(nativeshell::Shell& shell);
     static bool OpenOtherProducts(nativeshell::Shell& shell);
 
-private:
-    static bool TellUnlessStarted(bool started, const QString& page);
+    // Tells the user where the page lies when it was not shown; answers `shown`.
+    static bool TellUnlessShown(bool shown, const QString& page);
 };

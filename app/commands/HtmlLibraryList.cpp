@@ -1,5 +1,6 @@
 #include "app/commands/HtmlLibraryList.h"
 
+#include "app/commands/HelpPages.h"
 #include "app/state/AppFolders.h"
 #include "foundation/ErrorCodes.h"
 #include "library/songlists/ADirPod.h"
@@ -73,7 +74,7 @@ HtmlLibraryList::Result HtmlLibraryList::Run(const CancelCallback& cancel, nativ
         return {kErrorInvalidPath, 0};
     if (const int result = m_list->BuildDirectoryList(path, cancel))
         return {result, 0};
-    // The shell's own failures are not the run's: the page is written.
-    shell.OpenPath(ToQString(path));
+    // The shell's own failures are not the run's: the page is written, and the user told where.
+    HelpPages::TellUnlessShown(shell.OpenPath(ToQString(path)), ToQString(path));
     return {0, m_list->GetCount()};
 }

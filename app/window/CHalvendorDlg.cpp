@@ -253,6 +253,7 @@ CHalvendorDlg::~CHalvendorDlg() {
     m_connector.WaitInEventLoop(kWorkerEndLimit);
     m_hello.WaitInEventLoop(kWorkerEndLimit);
     m_remoteFetch.WaitInEventLoop(kWorkerEndLimit);
+    m_pageOpenings.WaitInEventLoop(kWorkerEndLimit);
     ADirTunesRemote::SetMainList(nullptr);
     ADirSong::SetToolActionPresenter(nullptr);
     AProgress::SetUserInterface(nullptr);
@@ -503,9 +504,11 @@ int CHalvendorDlg::InitData() {
     }
     int hostEntry = -1;
     RunOnGui([this, &hostEntry] {
-        // A device is chosen at once; a host only when the last run ended on it.
+        // A device is chosen at once, the one used last when it is there; a host only when the last
+        // run ended on it.
+        const int lastDevice = DeviceEntryWithID(ToAString(m_settings.lastDevice));
         const bool chooseFirst = m_chooser.Count() > 0 && m_chooser.Entries()[0].IsDevice();
-        m_chooser.Select(chooseFirst ? 0 : -1);
+        m_chooser.Select(lastDevice >= 0 ? lastDevice : (chooseFirst ? 0 : -1));
         FillDevicePlayListCombo();
         if (m_remoteInUse) {
             hostEntry = m_chooser.LastContaining(m_settings.rememberedRemoteHost);
@@ -1281,12 +1284,16 @@ void CHalvendorDlg::OnLinkShuffle() {
 void CHalvendorDlg::OnHelpCommand(int id) {
     if (!m_services.shell)
         return;
-    if (id == mainmsg::kCmdHelp)
-        HelpPages::OpenHelp(*m_services.shell, m_services.programFolder);
-    else if (id == mainmsg::kCmdReportBug)
-        HelpPages::OpenReportProblem(*m_services.shell);
-    else
-        HelpPages::OpenOtherProducts(*m_services.shell);
+    nativeshell::Shell& shell = *m_services.shell;
+    const QString programFolder = m_services.programFolder;
+    m_pageOpenings.Start([id, &shell, programFolder] {
+        if (id == mainmsg::kCmdHelp)
+            HelpPages::OpenHelp(shell, programFolder);
+        else if (id == mainmsg::kCmdReportBug)
+            HelpPages::OpenReportProblem(shell);
+        else
+            HelpPages::OpenOtherProducts(shell);
+    });
 }
 
 // ---- Messages

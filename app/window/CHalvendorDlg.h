@@ -20,6 +20,7 @@
 #include "app/window/PacedLogView.h"
 #include "app/window/RunEndNotice.h"
 #include "app/window/VolumeWatcher.h"
+#include "app/window/PageOpenings.h"
 #include "app/window/WorkerThread.h"
 #include "foundation/AProgress.h"
 #include "foundation/ASemaphore.h"
@@ -296,6 +297,7 @@ private:
     WorkerThread m_connector;
     WorkerThread m_hello;
     WorkerThread m_remoteFetch;
+    PageOpenings m_pageOpenings;
     // The host the window shows, whose playlists fill the right combo; shared with the host's other lists.
     std::unique_ptr<ADirTunesRemote> m_remoteList;
     bool m_remoteFetchAgain = false;

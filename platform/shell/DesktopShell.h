@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's own tools behind the shell: "xdg-open" for pages, files and folders, "xdg-email
-// --attach" for a new mail, a detached process for a program. Addresses and paths reach those tools
+// --attach" for a new mail, a detached process for a program. "xdg-open" is waited for, a few
+// seconds at most, since only its exit status tells whether a page was shown. Addresses and paths reach those tools
 // only as absolute URLs or absolute paths, so no text is ever taken for one of their options.
 
 #include "platform/shell/Shell.h"
@@ -17,7 +18,7 @@ struct ShellCommand {
 
 class DesktopShell : public Shell {
 public:
-    // Starts a command detached from this process; false when it could not be started.
+    // Starts a command; false when it could not be started, or (the opener) when it failed.
     using Launcher = std::function<bool(const ShellCommand&)>;
 
     DesktopShell();

@@ -1,7 +1,8 @@
 #pragma once
 // What the programs ask of the desktop: open a web page, a file or a folder in the application the
 // user chose for it, start a program, start a new mail with a file attached. Each returns whether it
-// could be started; none waits for what it started. Tests put a recorder in its place, so that they
+// could be started; an opening waits, a few seconds at most, for the desktop to say whether it was
+// shown, so it is asked off the GUI thread. Tests put a recorder in its place, so that they
 // never launch anything.
 
 #include <QString>
