@@ -495,7 +495,7 @@ void ReadTracks(pugi::xml_node dict, LibraryHeader& header, MediaModel& model) {
                 slot.entry = static_cast<uint32_t>(header.trackKeys.size());
                 header.trackKeys.emplace_back(key);
             }
-            model.InsertTrack(std::move(track));
+            slot.readRevision = model.InsertTrack(std::move(track)).Revision();
         } else {
             slot.entry = static_cast<uint32_t>(header.keptTracks.size());
             KeptEntry& kept = header.keptTracks.emplace_back();
@@ -753,12 +753,17 @@ void WriteTrackKey(LineWriter& writer, int depth, TrackKey key, const TrackValue
     }
 }
 
-void WriteTrack(LineWriter& writer, const TrackRecord& track) {
+// `asRead`: the model did not change the track since the file gave it, so its values are its form's.
+void WriteTrack(LineWriter& writer, const TrackRecord& track, bool asRead) {
     constexpr int depth = 3;
     const auto write = [&](size_t k) { WriteTrackKey(writer, depth, static_cast<TrackKey>(k), track); };
     if (track.form.Empty()) {
         for (size_t k = 0; k < std::size(kTrackKeys); ++k)
             write(k);
+        return;
+    }
+    if (asRead) {
+        writer.Pairs(depth, track.form);
         return;
     }
     TrackValues read;
@@ -776,30 +781,44 @@ void WriteTrack(LineWriter& writer, const TrackRecord& track) {
     WriteHeldDict(track.form, kTrackKeys, changed, write, raw);
 }
 
-void WriteTrackDict(LineWriter& writer, const TrackRecord& track) {
+void WriteTrackDict(LineWriter& writer, const TrackRecord& track, bool asRead) {
     writer.Line(2, "<dict>");
-    WriteTrack(writer, track);
+    WriteTrack(writer, track, asRead);
     writer.Line(2, "</dict>");
 }
 
-// The track's dict as the cache holds it for the track's revision, else rendered (and kept).
-void WriteTrackEntry(LineWriter& writer, std::string_view key, const TrackRecord& track, LibraryTextCache* cache) {
-    writer.Key(2, key);
-    writer.Line(0, "");
-    if (!cache) {
-        WriteTrackDict(writer, track);
-        return;
+// Writes the tracks' entries, each as the cache holds it for the track's revision, else rendered (and
+// kept).
+class TrackEntryWriter {
+public:
+    TrackEntryWriter(LineWriter& writer, LibraryTextCache* cache) : m_writer(writer), m_cache(cache) {}
+
+    // `readRevision`: the track's revision when the file was read, 0 for a track made since.
+    void Write(std::string_view key, const TrackRecord& track, uint64_t readRevision) {
+        m_writer.Key(2, key);
+        m_writer.Line(0, "");
+        const bool asRead = readRevision != 0 && readRevision == track.Revision();
+        if (!m_cache) {
+            WriteTrackDict(m_writer, track, asRead);
+            return;
+        }
+        std::shared_ptr<const std::string> kept = m_cache->FindTrack(track.id, track.Revision());
+        if (!kept) {
+            // Rendered where the last track was, then kept in a text of just its size.
+            m_rendered.clear();
+            LineWriter rendered(m_rendered);
+            WriteTrackDict(rendered, track, asRead);
+            kept = std::make_shared<const std::string>(m_rendered);
+            m_cache->KeepTrack(track.id, track.Revision(), kept);
+        }
+        m_writer.Shared(std::move(kept));
     }
-    std::shared_ptr<const std::string> kept = cache->FindTrack(track.id, track.Revision());
-    if (!kept) {
-        std::string text;
-        LineWriter rendered(text);
-        WriteTrackDict(rendered, track);
-        kept = std::make_shared<const std::string>(std::move(text));
-        cache->KeepTrack(track.id, track.Revision(), kept);
-    }
-    writer.Shared(std::move(kept));
-}
+
+private:
+    LineWriter& m_writer;
+    LibraryTextCache* m_cache;
+    std::string m_rendered;
+};
 
 void WriteKeptEntry(LineWriter& writer, const KeptEntry& kept) {
     writer.Key(2, kept.key);
@@ -819,6 +838,7 @@ void WriteTracks(LineWriter& writer, const LibraryHeader& header, const MediaMod
     writer.Key(1, Key(TopKey::Tracks));
     writer.Line(0, "");
     writer.Line(1, "<dict>");
+    TrackEntryWriter entries(writer, cache);
     char digits[12];
     size_t written = 0;
     for (const TrackSlot& slot : header.tracks) {
@@ -830,8 +850,8 @@ void WriteTracks(LineWriter& writer, const LibraryHeader& header, const MediaMod
         if (!track)
             continue;
         const bool decimal = slot.entry == TrackSlot::kDecimalKey;
-        WriteTrackEntry(writer, decimal ? DecimalKey(slot.trackID, digits) : header.trackKeys[slot.entry], *track,
-                        cache);
+        entries.Write(decimal ? DecimalKey(slot.trackID, digits) : header.trackKeys[slot.entry], *track,
+                      slot.readRevision);
         ++written;
     }
     // The file's entries name each track of the model once at most: when they wrote as many as it
@@ -843,7 +863,7 @@ void WriteTracks(LineWriter& writer, const LibraryHeader& header, const MediaMod
             read.insert(slot.trackID);
         for (const PlaylistItem& item : model.Main().items) {
             if (!read.contains(item.trackID))
-                WriteTrackEntry(writer, DecimalKey(item.trackID, digits), *model.FindTrack(item.trackID), cache);
+                entries.Write(DecimalKey(item.trackID, digits), *model.FindTrack(item.trackID), 0);
         }
     }
     writer.Line(1, "</dict>");

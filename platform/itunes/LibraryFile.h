@@ -36,6 +36,9 @@ struct TrackSlot {
     // For a track of the model: `LibraryHeader::trackKeys[entry]` is its dict key, unless kDecimalKey
     // says that the key is the decimal Track ID, as usual.
     uint32_t entry = kDecimalKey;
+    // The revision the model gave the track when the file was read: while it has it, the track is
+    // written as its form stands.
+    uint64_t readRevision = 0;
 };
 
 struct LibraryHeader {

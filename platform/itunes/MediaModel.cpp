@@ -99,14 +99,16 @@ void MediaModel::ReserveTracks(size_t count) {
     m_tracks.reserve(count);
 }
 
-void MediaModel::InsertTrack(TrackRecord track) {
+const TrackRecord& MediaModel::InsertTrack(TrackRecord track) {
     const int32_t id = track.id;
     if (TrackRecord* held = TrackToChange(id)) {
         Replace(*held, std::move(track));
-        return;
+        return *held;
     }
     track.m_revision = NewSerial();
-    IndexLocation(m_tracks.emplace(id, std::move(track)).first->second);
+    const TrackRecord& inserted = m_tracks.emplace(id, std::move(track)).first->second;
+    IndexLocation(inserted);
+    return inserted;
 }
 
 bool MediaModel::ReplaceTrack(int32_t id, TrackRecord fields) {

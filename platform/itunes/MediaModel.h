@@ -117,7 +117,7 @@ public:
 
     // For the readers, before Complete: room for the tracks, a track, and a playlist in file order.
     void ReserveTracks(size_t count);
-    void InsertTrack(TrackRecord track);
+    const TrackRecord& InsertTrack(TrackRecord track);
     void InsertPlaylist(PlaylistRecord playlist);
     // Makes the model whole after reading: the master playlist first (made, named `mainName`, when
     // there is none), with every track exactly once; items naming no track dropped; serials given.

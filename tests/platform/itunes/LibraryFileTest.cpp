@@ -424,3 +424,24 @@ TEST(LibraryFile, ACachedSaveIsWhatAFullRenderWrites) {
     EXPECT_EQ(again.Joined(), WriteLibraryText(header, model, kSavedAt));
     EXPECT_EQ(again.Size(), again.Joined().size());
 }
+
+// A track the model did not change since the file was read is written from its form without being
+// compared with it: the text is the one of the same track compared, and a change is never lost to it.
+TEST(LibraryFile, ATrackAsReadIsWrittenAsOneComparedWithItsForm) {
+    LibraryHeader header;
+    MediaModel model;
+    std::string problem;
+    std::string text = kReadLibrary;
+    ASSERT_TRUE(ReadLibraryText(text, header, model, problem)) << problem;
+    const std::string asRead = WriteLibraryText(header, model, kSavedAt);
+
+    // The same values once more give each track a revision the file never saw.
+    for (const int32_t id : {7, 8, 9})
+        model.ReplaceTrack(id, *model.FindTrack(id));
+    EXPECT_EQ(WriteLibraryText(header, model, kSavedAt), asRead);
+
+    model.ReplaceTrack(7, Changed(model, 7, [](TrackRecord& t) { t.playedCount = 5; }));
+    const std::string changed = WriteLibraryText(header, model, kSavedAt);
+    EXPECT_NE(changed.find("<key>Play Count</key><integer>5</integer>"), std::string::npos) << changed;
+    EXPECT_EQ(changed.find("<integer>2</integer>"), std::string::npos) << changed;
+}
