@@ -1282,6 +1282,7 @@ std::string WriteLibraryText(const LibraryHeader& header, const MediaModel& mode
 LibraryText WriteLibraryText(const LibraryHeader& header, const MediaModel& model, int64_t savedAt,
                              LibraryTextCache& cache) {
     cache.ForgetUnused();
+    cache.ReserveTracks(model.Tracks().size());
     LibraryText text;
     RenderLibraryText(text, header, model, savedAt, &cache);
     return text;

@@ -36,6 +36,8 @@ public:
     // Forgets the tracks and playlists that nothing asked for since the last call: called before each
     // save, it keeps what the save before wrote.
     void ForgetUnused();
+    // Room for the texts of so many tracks, made once rather than grown track by track.
+    void ReserveTracks(size_t count) { m_tracks.reserve(count); }
 
 private:
     template <class T> struct Entry {
