@@ -7,14 +7,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 
 // "Cancel" keeps this distance to the client's right edge.
 constexpr int kCancelRightMargin = 6;
+// The title above the list keeps this distance to the client's edges and to the list.
+constexpr int kTitleMargin = 6;
 
 } // namespace
 
@@ -110,6 +114,7 @@ void ActionListDialog::Layout() {
     m_execute->move(cancelLeft - executeDistance, buttonTop);
     m_checkAll->move(m_checkAll->x(), buttonTop);
     m_uncheckAll->move(m_uncheckAll->x(), buttonTop);
+    PlaceTitle();
     PlaceListArea(buttonTop - gap);
     LayoutColumns();
     update();
@@ -123,6 +128,24 @@ void ActionListDialog::PlaceListArea(int bottom) {
 void ActionListDialog::SetBaseTitle(const QString& title) {
     m_baseTitle = title;
     setWindowTitle(title);
+}
+
+void ActionListDialog::ShowTitleAboveList() {
+    if (!m_title) {
+        m_title = new QLabel(this);
+        m_title->setObjectName(QStringLiteral("listTitle"));
+        m_title->setWordWrap(true);
+        m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    m_title->setText(m_baseTitle);
+}
+
+void ActionListDialog::PlaceTitle() {
+    if (!m_title)
+        return;
+    const int titleWidth = std::max(0, width() - 2 * kTitleMargin);
+    m_title->setGeometry(kTitleMargin, kTitleMargin, titleWidth, m_title->heightForWidth(titleWidth));
+    m_listArea->move(m_listArea->x(), m_title->geometry().bottom() + 1 + kTitleMargin);
 }
 
 void ActionListDialog::WriteCountTitle(int checked, int rows, const char* things, const QString& tail) {

@@ -1,10 +1,11 @@
 #pragma once
 // What the action-list dialogs share: the window ("Execute", "Cancel", "Check All", "UnCheck All" below
 // the list, laid out again on every resize, never smaller than half its opening size, with a size
-// grip), the count in the title, the context menu built fresh on every right click, the wheel that
-// scrolls the list wherever it turns over the dialog, and the answers: IDOK for "Execute" (or Enter),
-// IDCANCEL for "Cancel", Escape or the close box. A list blocks no other window: the main window
-// stays usable while a run waits on the list, and its cancel ends the list too (CancelShown).
+// grip), the count in the title, the list's own title above it where the list shows one, the context
+// menu built fresh on every right click, the wheel that scrolls the list wherever it turns over the dialog,
+// and the answers: IDOK for "Execute" (or Enter), IDCANCEL for "Cancel", Escape or the close box. A list
+// blocks no other window: the main window stays usable while a run waits on the list, and its cancel ends the
+// list too (CancelShown).
 
 #include "app/dialogs/CodedDialog.h"
 
@@ -14,6 +15,7 @@
 #include <memory>
 
 class ActionListView;
+class QLabel;
 class QMenu;
 class QPushButton;
 
@@ -69,6 +71,10 @@ protected:
     void WriteCountTitle(int checked, int rows, const char* things, const QString& tail = QString());
     // The window's title until the first count, and the base of every count title.
     void SetBaseTitle(const QString& title);
+    // Shows the base title above the list as well, whole: the window manager cuts a long window title
+    // wherever the title bar ends, while this one wraps between words at the dialog's width. After
+    // SetBaseTitle.
+    void ShowTitleAboveList();
 
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -78,12 +84,15 @@ protected:
 
 private:
     QPushButton* AddButton(int id, const QString& text, const QRect& units);
+    // Places the title above the list by the width and moves the list area's top below it.
+    void PlaceTitle();
 
     QPushButton* m_execute;
     QPushButton* m_cancel;
     QPushButton* m_checkAll;
     QPushButton* m_uncheckAll;
     QWidget* m_listArea = nullptr;
+    QLabel* m_title = nullptr;
     ActionListView* m_list = nullptr;
     QString m_baseTitle;
 };

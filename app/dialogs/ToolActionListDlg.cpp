@@ -35,6 +35,7 @@ ToolActionListDlg::ToolActionListDlg(const ToolActionListRequest& request)
     : ActionListDialog(kListTemplate, ItemCheckMenu::kCheckAll, ItemCheckMenu::kUncheckAll),
       m_mode(request.kind), m_view(std::make_unique<ActionListView>(this, kColors)) {
     SetBaseTitle(ToolListTitle(request.title));
+    ShowTitleAboveList();
     m_view->setObjectName(QStringLiteral("ctl_1035"));
     m_view->setGeometry(Pixels(kListTemplate.list));
     ShowRows(request);

@@ -21,7 +21,7 @@ public:
     static constexpr int kAddAppleId = 30004;
     static constexpr int kAppleIdColumnWidth = 150;
 
-    // The request's kind is the mode; its title (or "Tool Actions to Perform") heads the window.
+    // The request's kind is the mode; its title (or "Tool Actions to Perform") heads the window and the list.
     explicit ToolActionListDlg(const ToolActionListRequest& request);
     ~ToolActionListDlg() override;
 

@@ -37,6 +37,7 @@ ToolDupsActionListDlg::ToolDupsActionListDlg(const ToolActionListRequest& reques
     : ActionListDialog(kListTemplate, ItemCheckMenu::kCheckAll, ItemCheckMenu::kUncheckAll),
       m_model(std::make_unique<DuplicatesListModel>()), m_view(std::make_unique<ToolDupsActionList>(this)) {
     SetBaseTitle(ToolListTitle(request.title));
+    ShowTitleAboveList();
     m_view->setObjectName(QStringLiteral("ctl_1035"));
     m_view->setGeometry(Pixels(kListTemplate.list));
     m_view->SetDuplicatesModel(m_model.get());

@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFontMetrics>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -182,4 +184,33 @@ TEST_F(ToolActionList, ACutSongShowsWholeInItsTooltip) {
     };
     EXPECT_EQ(tooltipOf(1), QString());
     EXPECT_EQ(tooltipOf(0), longSong);
+}
+
+// The window manager cuts a long window title wherever its bar ends; the list's own title wraps between
+// words and shows whole, at the opening size and at the least one.
+TEST_F(ToolActionList, TheLongestToolTitleShowsWholeAboveTheListWrappedBetweenWords) {
+    kind = kToolSaveAlbumArt;
+    AddRow("Band - Album - Song One", "");
+    const QString title = QStringLiteral("Save Album Art to Music Files In iTunes - Files to Modify");
+    Open(title.toUtf8().constData());
+    EXPECT_EQ(dialog->windowTitle(), title + QStringLiteral(" - 1 / 1 items selected"));
+    const auto* label = dialog->findChild<QLabel*>(QStringLiteral("listTitle"));
+    ASSERT_NE(label, nullptr);
+    const QFontMetrics metrics(label->font());
+    for (const QSize size : {dialog->size(), dialog->minimumSize()}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        dialog->resize(size);
+        Drain();
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), title);
+        EXPECT_TRUE(label->wordWrap());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_TRUE(dialog->rect().contains(label->geometry()));
+        EXPECT_GT(dialog->View().geometry().top(), label->geometry().bottom());
+        for (const QString& word : title.split(QLatin1Char(' ')))
+            EXPECT_LE(metrics.horizontalAdvance(word), label->contentsRect().width()) << word.toStdString();
+    }
+    // At the least size the title takes more than one line.
+    EXPECT_GT(metrics.horizontalAdvance(title), label->contentsRect().width());
+    EXPECT_GE(label->height(), 2 * metrics.lineSpacing());
 }

@@ -7,6 +7,7 @@
 #include "app/dialogs/ToolDupsActionList.h"
 
 #include <QColor>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +70,10 @@ TEST_F(DuplicatesList, CheckingARowChecksItsGroupAndTheTitleCountsGroups) {
     AddGroups({2, 3, 1, 2, 2});
     Open();
     EXPECT_EQ(dialog->windowTitle(), "Remove Duplicates From iPod - Songs to Remove - 0 / 5 items selected");
+    const auto* title = dialog->findChild<QLabel*>(QStringLiteral("listTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Remove Duplicates From iPod - Songs to Remove");
+    EXPECT_GT(dialog->View().geometry().top(), title->geometry().bottom());
     for (const int row : {0, 2, 6})
         ClickGroupBox(row);
     EXPECT_EQ(Checked(), (std::vector<uint32_t>{1, 1, 1, 1, 1, 0, 1, 1, 0, 0}));
