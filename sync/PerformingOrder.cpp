@@ -11,10 +11,6 @@ bool TakesRoom(const SyncAction& action) {
     return action.code == kActionCopy || action.code == kActionReplace;
 }
 
-bool ReadsItsSource(const SyncAction& action) {
-    return action.code == kActionCopy || (action.code == kActionReplace && !action.fieldsOnly);
-}
-
 // The display index tells the side: even ones act towards (or delete from) Directory 1.
 size_t SideOf(const SyncAction& action) {
     return action.displayIndex % 2;
@@ -35,7 +31,7 @@ std::map<SharedSongFiles::Identity, size_t> LastReaders(const std::vector<std::u
                                                         const Files& files) {
     std::map<SharedSongFiles::Identity, size_t> readers;
     for (size_t i = 0; i < files.size() && i < actions.size(); ++i) {
-        if (files[i] && ReadsItsSource(*actions[i]))
+        if (files[i] && SharedSongFiles::ReadsItsSource(*actions[i]))
             readers[*files[i]] = i;
     }
     return readers;

@@ -14,10 +14,6 @@ bool IsFileDeletion(const SyncAction& action) {
     return action.enabled && action.code == kActionDelete;
 }
 
-bool ReadsItsSource(const SyncAction& action) {
-    return action.code == kActionCopy || (action.code == kActionReplace && !action.fieldsOnly);
-}
-
 AString EntryPath(const ADir& list, const AString& entry) {
     AString path = list.GetRootPath();
     path.AppendPath(entry);
@@ -40,6 +36,10 @@ std::vector<SharedSongFiles::Identity> NamedBy(ADir& list, const std::vector<Sha
 }
 
 } // namespace
+
+bool SharedSongFiles::ReadsItsSource(const SyncAction& action) {
+    return action.code == kActionCopy || (action.code == kActionReplace && !action.fieldsOnly);
+}
 
 std::optional<SharedSongFiles::Identity> SharedSongFiles::Of(const AString& file) {
     if (file.IsEmpty() || IsRemotePath(file))

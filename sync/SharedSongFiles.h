@@ -25,6 +25,8 @@ public:
     };
     // None for a remote path or a file that is not there.
     static std::optional<Identity> Of(const AString& file);
+    // Whether the action reads the file of its first path: a copy, or a replace of the file itself.
+    static bool ReadsItsSource(const SyncAction& action);
 
     using Actions = std::vector<std::unique_ptr<SyncAction>>;
     // The file an entry path of the sync names.

@@ -234,14 +234,7 @@ protected:
         return result;
     }
 
-    std::set<std::string> TitlesOnPod() const {
-        std::set<std::string> titles;
-        std::map<std::string, std::string> files;
-        if (ReadPodWithGpod(PodRoot(), files))
-            for (const auto& [title, file] : files)
-                titles.insert(title);
-        return titles;
-    }
+    std::set<std::string> TitlesOnPod() const { return TitlesOnPodWithGpod(PodRoot()); }
 
     std::string Log() const { return progress.PendingLog().ToUtf8(); }
 

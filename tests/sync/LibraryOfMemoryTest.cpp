@@ -59,14 +59,7 @@ protected:
         return result;
     }
 
-    std::set<std::string> TitlesOnPod() const {
-        std::set<std::string> titles;
-        std::map<std::string, std::string> files;
-        if (ReadPodWithGpod(PodRoot(), files))
-            for (const auto& [title, file] : files)
-                titles.insert(title);
-        return titles;
-    }
+    std::set<std::string> TitlesOnPod() const { return TitlesOnPodWithGpod(PodRoot()); }
 
     std::multiset<std::string> TitlesInLibrary() const {
         itunesapp::ITunesInstance::Running().Flush();

@@ -182,3 +182,12 @@ bool ReadPodWithGpod(const std::string& mountPoint, std::map<std::string, std::s
     return false;
 #endif
 }
+
+std::set<std::string> TitlesOnPodWithGpod(const std::string& mountPoint) {
+    std::set<std::string> titles;
+    std::map<std::string, std::string> files;
+    if (ReadPodWithGpod(mountPoint, files))
+        for (const auto& [title, file] : files)
+            titles.insert(title);
+    return titles;
+}

@@ -72,3 +72,5 @@ protected:
 // What libgpod, an independent reader, finds on the iPod: title -> the file it names (empty when it
 // names none); a title met twice is kept once. False when libgpod is not built in.
 bool ReadPodWithGpod(const std::string& mountPoint, std::map<std::string, std::string>& files);
+// The titles of the iPod's songs as libgpod reads them; none without libgpod.
+std::set<std::string> TitlesOnPodWithGpod(const std::string& mountPoint);
