@@ -1,7 +1,6 @@
 #include "sync/ASync.h"
 
 #include "foundation/AFile.h"
-#include "foundation/AMemFile.h"
 #include "foundation/AProgress.h"
 #include "foundation/AProgressLite.h"
 #include "foundation/CopyWithProgress.h"
@@ -33,8 +32,6 @@ namespace {
 
 constexpr char16_t kPathSeparator = u'/';
 constexpr size_t kCompareChunkSize = 65536;
-// Copying a whole list through memory: grow in large steps, not a few kilobytes at a time.
-constexpr uint32_t kListCopyGrowth = 1 << 20;
 // The status line of a walk changes at most this many times.
 constexpr int kWalkProgressSteps = 1000;
 constexpr double kTwoWayPerformShare = 0.9;
@@ -128,7 +125,7 @@ bool ActsTowardsTarget(uint32_t code) {
 
 ASync::ASync(AProgress* progress)
     : m_directory1(std::make_unique<ADir>(progress)), m_directory2(std::make_unique<ADir>(progress)),
-      m_snapshot1(std::make_unique<ADir>(progress)), m_snapshot2(std::make_unique<ADir>(progress)),
+      m_snapshot1(std::make_shared<ADir>(progress)), m_snapshot2(std::make_shared<ADir>(progress)),
       m_progress(progress ? progress : &QuietProgress()), m_presenter(&HeadlessActionPresenter::Refusing()),
       m_host(&HeadlessSyncHost::Default()) {
     ForEachList([this](ADir& list) { ApplyOptionsTo(list); });
@@ -153,7 +150,7 @@ void ASync::SetSideLists(Side side, std::shared_ptr<ADir> list, std::shared_ptr<
     ApplyOptionsTo(*list);
     ApplyOptionsTo(*snapshot);
     (side == kSide1 ? m_directory1 : m_directory2) = std::move(list);
-    (side == kSide1 ? m_snapshot1 : m_snapshot2) = std::move(snapshot);
+    (side == kSide1 ? m_snapshot1 : m_snapshot2).Replace(std::move(snapshot));
     NoteEntryKind();
 }
 
@@ -325,7 +322,7 @@ AString ASync::GetDeviceId(ADir&) {
 
 void ASync::SetSideRoot(Side side, const AString& root) {
     ADir& list = side == kSide1 ? *m_directory1 : *m_directory2;
-    ADir& snapshot = side == kSide1 ? *m_snapshot1 : *m_snapshot2;
+    ADir& snapshot = (side == kSide1 ? m_snapshot1 : m_snapshot2).Get();
     const AString oldRoot = list.GetRootPath();
     list.SetRootPath(root);
     if (list.GetRootPath() == oldRoot) {
@@ -443,8 +440,12 @@ int ASync::CheckRemote() {
     return result;
 }
 
+// A folded snapshot is let go of as it is: reading it back first would only cost a read.
 void ASync::DisconnectLists() {
-    ForEachList([](ADir& list) { list.Disconnect(); });
+    m_directory1->Disconnect();
+    m_directory2->Disconnect();
+    m_snapshot1.Disconnect();
+    m_snapshot2.Disconnect();
 }
 
 int ASync::SaveDatabases() {
@@ -477,11 +478,13 @@ void ASync::ResetLists() {
     m_directory2->Clear();
     if (m_options.direction != kDirectionBoth && m_options.direction != kDirectionSkipped)
         ClearSnapshots();
+    m_snapshot1.Fold();
+    m_snapshot2.Fold();
 }
 
 void ASync::ClearSnapshots() {
-    m_snapshot1->Clear();
-    m_snapshot2->Clear();
+    m_snapshot1.Clear();
+    m_snapshot2.Clear();
 }
 
 // ---- The road ----
@@ -689,8 +692,8 @@ bool ASync::KeepsSnapshotOf(ADir& list) {
 // deletion is carried across on its word.
 void ASync::DropStaleSnapshots() {
     int side = 1;
-    for (auto [list, snapshot] : {std::pair{m_directory1.get(), m_snapshot1.get()},
-                                  std::pair{m_directory2.get(), m_snapshot2.get()}}) {
+    for (auto [list, snapshot] : {std::pair{m_directory1.get(), &m_snapshot1.Get()},
+                                  std::pair{m_directory2.get(), &m_snapshot2.Get()}}) {
         const bool matches = snapshot->GetRootPath() == list->GetRootPath() &&
                              GetDeviceId(*snapshot) == GetDeviceId(*list) && KeepsSnapshotOf(*list);
         if (snapshot->GetCount() > 0 && !matches) {
@@ -720,7 +723,7 @@ void ASync::DropForeignMemory() {
     }
     if (m_memoryLibrary.IsOf(m_runLibrary))
         return;
-    if (m_snapshot1->GetCount() > 0 || m_snapshot2->GetCount() > 0)
+    if (GetSnapshot1().GetCount() > 0 || GetSnapshot2().GetCount() > 0)
         m_progress->Log(AString(m_memoryLibrary.IsDistrusted() ? "The memory of the last sync was not kept whole"
                                                                : "The library is not the one of the last sync") +
                         ": nothing is deleted on its word, and songs missing on either side are copied.\r\n");
@@ -749,11 +752,11 @@ int ASync::SaveFileLists(const CancelCallback&) {
     }
     const AString saving1("Saving file list 1...");
     m_progress->PushRange(kSnapshotShare, &saving1);
-    const int result = RefreshSnapshot(*m_directory1, *m_snapshot1);
+    const int result = RefreshSnapshot(*m_directory1, GetSnapshot1());
     m_progress->PopRange();
     const AString saving2("Saving file list 2...");
     m_progress->PushRange(kSnapshotShare, &saving2);
-    const int result2 = RefreshSnapshot(*m_directory2, *m_snapshot2);
+    const int result2 = RefreshSnapshot(*m_directory2, GetSnapshot2());
     m_progress->PopRange();
     m_memory.Clear();
     TakeRunLibrary();
@@ -820,16 +823,11 @@ void ASync::RememberCarriedOut() {
 void ASync::KeepSnapshotsOfBuiltLists() {
     if (m_options.direction != kDirectionBoth || m_options.deleteMode == 0)
         return;
-    for (auto [list, snapshot] : {std::pair{m_directory1.get(), m_snapshot1.get()},
-                                  std::pair{m_directory2.get(), m_snapshot2.get()}}) {
-        snapshot->Clear();
-        if (!KeepsSnapshotOf(*list))
-            continue;
-        AMemFile copy(kListCopyGrowth);
-        if (list->Save(copy, 0) != 0)
-            continue;
-        AMemFile reader(copy.GetBuffer(), copy.GetSize());
-        if (snapshot->Load(reader, 0) != 0)
+    for (auto [list, snapshot] :
+         {std::pair{m_directory1.get(), &m_snapshot1}, std::pair{m_directory2.get(), &m_snapshot2}}) {
+        if (KeepsSnapshotOf(*list))
+            snapshot->Take(*list);
+        else
             snapshot->Clear();
     }
     TakeRunLibrary();
@@ -1008,9 +1006,9 @@ int ASync::WalkTwoWay(const CancelCallback& cancel, bool checkFields) {
                             " files and " + AString::FromInt(m_directory2->GetCount()) + " files";
     m_progress->PushRange(1.0, &syncing);
     const WalkList entries1 = SortedEntries(*m_directory1, "Sorting Directory List 1... ");
-    WalkList snapshot1 = SortedEntries(*m_snapshot1, nullptr);
+    WalkList snapshot1 = SortedEntries(GetSnapshot1(), nullptr);
     const WalkList entries2 = SortedEntries(*m_directory2, "Sorting Directory List 2... ");
-    WalkList snapshot2 = SortedEntries(*m_snapshot2, nullptr);
+    WalkList snapshot2 = SortedEntries(GetSnapshot2(), nullptr);
     if (!KeepsMemoryOfEmptiedSide(kSide1, entries1.entries, snapshot1.entries, entries2.entries))
         snapshot1 = WalkList();
     if (!KeepsMemoryOfEmptiedSide(kSide2, entries2.entries, snapshot2.entries, entries1.entries))
@@ -1045,7 +1043,7 @@ bool ASync::KeepsMemoryOfEmptiedSide(Side side, const SyncEntryWalk::Entries& en
                         songs + " from " + partner + ".\r\n");
         return true;
     }
-    (side == kSide1 ? *m_snapshot1 : *m_snapshot2).Clear();
+    (side == kSide1 ? m_snapshot1 : m_snapshot2).Clear();
     if (m_memoryDropNotice)
         m_memoryDropNotice();
     m_progress->Log(emptied + " holds none of what the last sync left there: it is taken as met for the first "
@@ -1923,9 +1921,13 @@ int ASync::Save(AFile& stream, uint32_t) {
     int result = recordio::WriteU32(stream, kRecordVersion);
     if (result == 0)
         ResetLists();
-    for (ADir* list : {m_directory1.get(), m_directory2.get(), m_snapshot1.get(), m_snapshot2.get()}) {
+    for (ADir* list : {m_directory1.get(), m_directory2.get()}) {
         if (result == 0)
             result = list->Save(stream, 0);
+    }
+    for (KeptSnapshot* snapshot : {&m_snapshot1, &m_snapshot2}) {
+        if (result == 0)
+            result = snapshot->Save(stream);
     }
     if (result == 0)
         result = m_options.Write(stream);
@@ -1937,12 +1939,18 @@ int ASync::Load(AFile& stream, uint32_t) {
     if (!m_optionsLock.TryLock())
         return kErrorBusy;
     int result = recordio::ReadVersion(stream, kRecordVersion);
-    for (ADir* list : {m_directory1.get(), m_directory2.get(), m_snapshot1.get(), m_snapshot2.get()}) {
+    for (ADir* list : {m_directory1.get(), m_directory2.get()}) {
         if (result == 0)
             result = list->Load(stream, 0);
     }
+    for (KeptSnapshot* snapshot : {&m_snapshot1, &m_snapshot2}) {
+        if (result == 0)
+            result = snapshot->Load(stream);
+    }
     if (result == 0)
         result = m_options.Read(stream);
+    m_snapshot1.Fold();
+    m_snapshot2.Fold();
     m_optionsLock.Unlock();
     return result;
 }

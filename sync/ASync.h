@@ -15,6 +15,7 @@
 #include "foundation/CancelCallback.h"
 #include "sync/ActionTally.h"
 #include "sync/FullSides.h"
+#include "sync/KeptSnapshot.h"
 #include "sync/MemoryLibrary.h"
 #include "sync/ReadOnlySides.h"
 #include "sync/RemovedFilesNotice.h"
@@ -64,8 +65,8 @@ public:
 
     ADir& GetDirectory1() const { return *m_directory1; }
     ADir& GetDirectory2() const { return *m_directory2; }
-    ADir& GetSnapshot1() const { return *m_snapshot1; }
-    ADir& GetSnapshot2() const { return *m_snapshot2; }
+    ADir& GetSnapshot1() const { return m_snapshot1.Get(); }
+    ADir& GetSnapshot2() const { return m_snapshot2.Get(); }
     // Puts a side's list and its snapshot (of the same kind) in place of the current ones and hands
     // them the sync's options. A list may be shared: the song sync runs on lists of another sync.
     void SetSideLists(Side side, std::shared_ptr<ADir> list, std::shared_ptr<ADir> snapshot);
@@ -73,7 +74,7 @@ public:
         return side == kSide1 ? m_directory1 : m_directory2;
     }
     std::shared_ptr<ADir> ShareSnapshot(Side side) const {
-        return side == kSide1 ? m_snapshot1 : m_snapshot2;
+        return (side == kSide1 ? m_snapshot1 : m_snapshot2).Share();
     }
     // Null restores the headless ones: a presenter that refuses every list, a host nobody cancels.
     void SetPresenter(SyncActionPresenter* presenter);
@@ -305,7 +306,7 @@ private:
     void JoinListThread();
     void ApplyOptionsTo(ADir& list) const;
     template <typename Apply> void ForEachList(Apply apply) {
-        for (ADir* list : {m_directory1.get(), m_snapshot1.get(), m_directory2.get(), m_snapshot2.get()})
+        for (ADir* list : {m_directory1.get(), &m_snapshot1.Get(), m_directory2.get(), &m_snapshot2.Get()})
             apply(*list);
     }
     void NoteEntryKind();
@@ -401,8 +402,9 @@ private:
 
     std::shared_ptr<ADir> m_directory1;
     std::shared_ptr<ADir> m_directory2;
-    std::shared_ptr<ADir> m_snapshot1;
-    std::shared_ptr<ADir> m_snapshot2;
+    // Folded at each end of a run, read back when anything asks for them.
+    mutable KeptSnapshot m_snapshot1;
+    mutable KeptSnapshot m_snapshot2;
     SyncOptions m_options;
     // Held by a running sync, a calculation, a save or a load: a second one is refused at once.
     ASemaphore m_optionsLock;

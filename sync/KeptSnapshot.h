@@ -1,0 +1,45 @@
+#pragma once
+// A two-way sync's memory of one side. Between runs it is held as the bytes of its record, which take
+// a fraction of the room of the list it was read into; it is read back into its list the moment
+// anything asks for the list. A folded snapshot is what the set file would bring back across a
+// restart, so nothing is remembered differently for having been folded.
+
+#include <cstdint>
+#include <memory>
+
+class ADir;
+class AFile;
+class ChunkedMemFile;
+
+class KeptSnapshot {
+public:
+    explicit KeptSnapshot(std::shared_ptr<ADir> list);
+    ~KeptSnapshot();
+    KeptSnapshot(const KeptSnapshot&) = delete;
+    KeptSnapshot& operator=(const KeptSnapshot&) = delete;
+
+    // The list, read back from its record first when the snapshot is folded. A record that cannot be
+    // read back leaves the list empty, which errs only towards copying.
+    ADir& Get();
+    std::shared_ptr<ADir> Share();
+    void Replace(std::shared_ptr<ADir> list);
+
+    // Remembers `side` as it stands: its record is kept, folded, in place of what the list held.
+    void Take(ADir& side);
+    // Keeps the list as its record's bytes; a list that cannot be written stays as it is.
+    void Fold();
+    bool IsFolded() const { return m_folded; }
+    void Clear();
+    void Disconnect();
+
+    // The record, written from the kept bytes when folded; reading one leaves the list unfolded.
+    int Save(AFile& stream);
+    int Load(AFile& stream);
+
+private:
+    void KeepRecordOf(ADir& list);
+
+    std::shared_ptr<ADir> m_list;
+    std::unique_ptr<ChunkedMemFile> m_record;
+    bool m_folded = false;
+};
