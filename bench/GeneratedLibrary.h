@@ -42,6 +42,15 @@ inline itunesapp::TrackRecord GeneratedTrack(int i) {
     return track;
 }
 
+// The library file of `model` as the music application writes it, its songs under `musicFolderUrl`.
+inline void WriteLibraryFile(const std::string& file, itunesapp::MediaModel& model, const std::string& musicFolderUrl) {
+    model.Complete(itunesapp::kLibraryPlaylistName);
+    itunesapp::LibraryHeader header;
+    header.musicFolderUrl = musicFolderUrl;
+    header.libraryPersistentID = "0123456789ABCDEF";
+    std::ofstream(file, std::ios::binary) << itunesapp::WriteLibraryText(header, model, kFirstDate);
+}
+
 // One generated library file per size, made once and removed at exit.
 class GeneratedLibrary {
 public:
@@ -60,12 +69,8 @@ public:
                 playlist.items.push_back({1000 + (p * 7919 + s * 104729) % songs, 0});
             model.InsertPlaylist(std::move(playlist));
         }
-        model.Complete(itunesapp::kLibraryPlaylistName);
-        itunesapp::LibraryHeader header;
-        header.musicFolderUrl = "file://localhost/home/ann/Music/iTunes/iTunes%20Music/";
-        header.libraryPersistentID = "0123456789ABCDEF";
         std::filesystem::create_directories(m_folder + "/iTunes");
-        std::ofstream(File(), std::ios::binary) << itunesapp::WriteLibraryText(header, model, kFirstDate);
+        WriteLibraryFile(File(), model, "file://localhost/home/ann/Music/iTunes/iTunes%20Music/");
     }
     ~GeneratedLibrary() { std::filesystem::remove_all(m_folder); }
     std::string File() const { return m_folder + "/iTunes/iTunes Music Library.xml"; }

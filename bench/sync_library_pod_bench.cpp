@@ -108,12 +108,7 @@ private:
             WriteSongFile(track.location, track);
             model.InsertTrack(std::move(track));
         }
-        model.Complete(itunesapp::kLibraryPlaylistName);
-        itunesapp::LibraryHeader header;
-        header.musicFolderUrl = "file://localhost" + songs + "/";
-        header.libraryPersistentID = "0123456789ABCDEF";
-        std::ofstream(LibraryFile(), std::ios::binary)
-            << itunesapp::WriteLibraryText(header, model, benchlibrary::kFirstDate);
+        benchlibrary::WriteLibraryFile(LibraryFile(), model, "file://localhost" + songs + "/");
     }
 
     // The database is saved as the iPod's song list saves it: read first, then added to.
@@ -272,12 +267,8 @@ public:
             SetFileModTime(AString(track.location.c_str()), UnixToMacTime(track.modified), false);
             model.InsertTrack(std::move(track));
         }
-        model.Complete(itunesapp::kLibraryPlaylistName);
-        itunesapp::LibraryHeader header;
-        header.musicFolderUrl = "file://localhost" + Songs() + "/";
-        header.libraryPersistentID = "0123456789ABCDEF";
-        std::ofstream(MusicFolder() + "/iTunes/iTunes Music Library.xml", std::ios::binary)
-            << itunesapp::WriteLibraryText(header, model, benchlibrary::kFirstDate);
+        benchlibrary::WriteLibraryFile(MusicFolder() + "/iTunes/iTunes Music Library.xml", model,
+                                       "file://localhost" + Songs() + "/");
     }
     ~LibraryToCopy() { fs::remove_all(m_folder); }
 

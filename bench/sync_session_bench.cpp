@@ -134,12 +134,8 @@ private:
             WriteSongFile(track.location, track);
             model.InsertTrack(std::move(track));
         }
-        model.Complete(itunesapp::kLibraryPlaylistName);
-        itunesapp::LibraryHeader header;
-        header.musicFolderUrl = "file://localhost" + songs + "/";
-        header.libraryPersistentID = "0123456789ABCDEF";
-        std::ofstream(MusicFolder() + "/iTunes/iTunes Music Library.xml", std::ios::binary)
-            << itunesapp::WriteLibraryText(header, model, benchlibrary::kFirstDate);
+        benchlibrary::WriteLibraryFile(MusicFolder() + "/iTunes/iTunes Music Library.xml", model,
+                                       "file://localhost" + songs + "/");
         return true;
     }
 

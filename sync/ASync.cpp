@@ -1949,8 +1949,11 @@ int ASync::Load(AFile& stream, uint32_t) {
     }
     if (result == 0)
         result = m_options.Read(stream);
-    m_snapshot1.Fold();
-    m_snapshot2.Fold();
+    // A record that did not read whole is dropped by the caller: there is nothing to fold.
+    if (result == 0) {
+        m_snapshot1.Fold();
+        m_snapshot2.Fold();
+    }
     m_optionsLock.Unlock();
     return result;
 }
