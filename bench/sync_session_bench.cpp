@@ -240,6 +240,7 @@ int RunDuplicatesTool(ASync& sync) {
     if (result == 0)
         result = library->RemoveDuplicates(CancelCallback(), 1);
     library->Disconnect();
+    library->Clear();
     return result == kUserCancel ? 0 : result;
 }
 

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -428,12 +429,15 @@ int ASync::BuildLists(const CancelCallback& cancel, uint32_t flags) {
 
 int ASync::CheckRemote() {
     int result = 0;
-    ForEachList([this, &result](ADir& list) {
+    for (auto [list, snapshot] :
+         {std::pair{m_directory1.get(), &m_snapshot1}, std::pair{m_directory2.get(), &m_snapshot2}}) {
+        list->SetLinkProgress(m_progress);
+        result = list->Connect();
+        if (result == 0)
+            result = snapshot->Connect(m_progress);
         if (result != 0)
-            return;
-        list.SetLinkProgress(m_progress);
-        result = list.Connect();
-    });
+            break;
+    }
     if (result != 0 && result != kErrorRemoteUnreached && result != kErrorRemoteHeaderNotSent)
         m_progress->Message(AString("An error occurred communicating with the remote."), false,
                             AString("Communication Error"));
@@ -476,6 +480,8 @@ void ASync::LeaveUnsavedUndone(ADir& list) {
 void ASync::ResetLists() {
     m_directory1->Clear();
     m_directory2->Clear();
+    for (RememberedSide& remembered : m_remembered)
+        remembered = RememberedSide();
     if (m_options.direction != kDirectionBoth && m_options.direction != kDirectionSkipped)
         ClearSnapshots();
     m_snapshot1.Fold();
@@ -576,6 +582,10 @@ int ASync::BuildAndDecide(const CancelCallback& cancel, uint32_t flags, bool che
     const bool build = flags & (kBuildList1 | kBuildList2);
     const bool scan = GetSyncKind() != kPlainSyncKind;
     const double share = 1.0 / (1 + int(build) + int(scan));
+    if (WalksWithMemory()) {
+        if (const int result = ReadRememberedSides(cancel))
+            return result;
+    }
     if (build) {
         m_progress->PushRange(share);
         const int result = BuildLists(cancel, flags);
@@ -688,21 +698,44 @@ bool ASync::KeepsSnapshotOf(ADir& list) {
     return !(GetDeviceId(list) == kUnknownDeviceId);
 }
 
-// A snapshot speaks only for the place and device it was taken of; any other is dropped, so that no
-// deletion is carried across on its word.
-void ASync::DropStaleSnapshots() {
-    int side = 1;
-    for (auto [list, snapshot] : {std::pair{m_directory1.get(), &m_snapshot1.Get()},
-                                  std::pair{m_directory2.get(), &m_snapshot2.Get()}}) {
-        const bool matches = snapshot->GetRootPath() == list->GetRootPath() &&
-                             GetDeviceId(*snapshot) == GetDeviceId(*list) && KeepsSnapshotOf(*list);
-        if (snapshot->GetCount() > 0 && !matches) {
-            snapshot->Clear();
-            m_progress->Log(AString("The last sync's file list ") + AString::FromInt(side) +
-                            " does not match its side and is not used.\r\n");
-        }
-        ++side;
-    }
+bool ASync::WalksWithMemory() const {
+    return m_options.direction == kDirectionBoth && m_options.deleteMode != 0;
+}
+
+int ASync::ReadRememberedSides(const CancelCallback& cancel) {
+    int result = ReadRememberedSide(kSide1, cancel);
+    if (result == 0)
+        result = ReadRememberedSide(kSide2, cancel);
+    return result;
+}
+
+int ASync::ReadRememberedSide(Side side, const CancelCallback& cancel) {
+    RememberedSide& remembered = m_remembered[side - kSide1];
+    remembered = RememberedSide();
+    return (side == kSide1 ? m_snapshot1 : m_snapshot2).Lend([&](ADir& snapshot) {
+        if (snapshot.GetCount() == 0)
+            return 0;
+        remembered.root = snapshot.GetRootPath();
+        remembered.deviceId = GetDeviceId(snapshot);
+        if (const int scanned = ScanSnapshot(snapshot, cancel))
+            return scanned;
+        remembered.entries = SortedEntries(snapshot, nullptr);
+        return 0;
+    });
+}
+
+ASync::WalkList ASync::TakeRememberedSide(Side side) {
+    RememberedSide remembered = std::exchange(m_remembered[side - kSide1], RememberedSide());
+    KeptSnapshot& kept = side == kSide1 ? m_snapshot1 : m_snapshot2;
+    if (kept.Count() == 0)
+        return WalkList();
+    ADir& list = side == kSide1 ? *m_directory1 : *m_directory2;
+    if (remembered.root == list.GetRootPath() && remembered.deviceId == GetDeviceId(list) && KeepsSnapshotOf(list))
+        return std::move(remembered.entries);
+    kept.Clear();
+    m_progress->Log(AString("The last sync's file list ") + AString::FromInt(side) +
+                    " does not match its side and is not used.\r\n");
+    return WalkList();
 }
 
 std::optional<AString> ASync::LibraryIdOf(ADir& list) const {
@@ -723,7 +756,7 @@ void ASync::DropForeignMemory() {
     }
     if (m_memoryLibrary.IsOf(m_runLibrary))
         return;
-    if (GetSnapshot1().GetCount() > 0 || GetSnapshot2().GetCount() > 0)
+    if (m_snapshot1.Count() > 0 || m_snapshot2.Count() > 0)
         m_progress->Log(AString(m_memoryLibrary.IsDistrusted() ? "The memory of the last sync was not kept whole"
                                                                : "The library is not the one of the last sync") +
                         ": nothing is deleted on its word, and songs missing on either side are copied.\r\n");
@@ -996,19 +1029,17 @@ int ASync::DecideOneWayKey(const SyncEntryWalk& walk, ADir& source, ADir& target
 
 int ASync::WalkTwoWay(const CancelCallback& cancel, bool checkFields) {
     // Without deletions nothing needs remembering.
-    if (m_options.deleteMode == 0) {
+    if (m_options.deleteMode == 0)
         ClearSnapshots();
-    } else {
-        DropStaleSnapshots();
+    else
         DropForeignMemory();
-    }
     const AString syncing = AString("Syncing: ") + AString::FromInt(m_directory1->GetCount()) +
                             " files and " + AString::FromInt(m_directory2->GetCount()) + " files";
     m_progress->PushRange(1.0, &syncing);
     const WalkList entries1 = SortedEntries(*m_directory1, "Sorting Directory List 1... ");
-    WalkList snapshot1 = SortedEntries(GetSnapshot1(), nullptr);
     const WalkList entries2 = SortedEntries(*m_directory2, "Sorting Directory List 2... ");
-    WalkList snapshot2 = SortedEntries(GetSnapshot2(), nullptr);
+    WalkList snapshot1 = TakeRememberedSide(kSide1);
+    WalkList snapshot2 = TakeRememberedSide(kSide2);
     if (!KeepsMemoryOfEmptiedSide(kSide1, entries1.entries, snapshot1.entries, entries2.entries))
         snapshot1 = WalkList();
     if (!KeepsMemoryOfEmptiedSide(kSide2, entries2.entries, snapshot2.entries, entries1.entries))

@@ -118,6 +118,7 @@ public:
     virtual int BuildList2(const AString* root, const CancelCallback& cancel, bool rebuild, bool lock);
     // Builds Directory 2 on a thread of its own, which reads the host's cancel request.
     virtual int StartListThread(const AString* root, const CancelCallback& cancel, bool rebuild);
+    // Scans the two lists just built; a snapshot is scanned as the walk reads it (ScanSnapshot).
     virtual int ScanDuplicates(const CancelCallback& cancel);
     // The whole road; with kPrepareOnly it builds and decides only (see Prepare). 0, 123456 when the
     // user cancelled or did not confirm, or the first failure.
@@ -265,6 +266,8 @@ protected:
     virtual void UpdateSongInfo(ADir& list, const AString& path, const AString& key, uint32_t fields);
     // The identifier of the device a list reads; empty for folders. kUnknownDeviceId keeps no snapshot.
     virtual AString GetDeviceId(ADir& list);
+    // Readies a snapshot for the walk as ScanDuplicates readies the lists built.
+    virtual int ScanSnapshot(ADir&, const CancelCallback&) { return 0; }
 
     // The list whose root the path begins with (Directory 1 first), or null.
     ADir* OwningList(const AString& path) const;
@@ -349,7 +352,20 @@ private:
     SongKey MergedSongKey(const AString& pathA, const AString& pathB);
     bool IsLibraryPath(const AString& path) const;
     void ClearSnapshots();
-    void DropStaleSnapshots();
+    // A snapshot's entries in the walk's order and what it was taken of. They are read before the
+    // lists are built, a folded snapshot read back for this alone, so that no snapshot is ever whole in
+    // memory beside both lists.
+    struct RememberedSide {
+        WalkList entries;
+        AString root;
+        AString deviceId;
+    };
+    bool WalksWithMemory() const;
+    int ReadRememberedSides(const CancelCallback& cancel);
+    int ReadRememberedSide(Side side, const CancelCallback& cancel);
+    // What is remembered of `side` for this walk. A snapshot of another place or device is dropped, so
+    // that no deletion is carried across on its word.
+    WalkList TakeRememberedSide(Side side);
     // The id of this computer's library when the list reads it (empty when it names none); none for
     // any other list.
     std::optional<AString> LibraryIdOf(ADir& list) const;
@@ -432,4 +448,6 @@ private:
     std::function<void()> m_memoryDropNotice;
     // The library this run decided against, when a side reads it.
     std::optional<AString> m_runLibrary;
+    // Sides 1 and 2, from before the lists are built until the walk.
+    RememberedSide m_remembered[2];
 };

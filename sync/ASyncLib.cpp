@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr double kListScanShare = 0.25;
+constexpr double kListScanShare = 0.5;
 
 constexpr const char* kMarriedQuestion =
     "Selected iPod is married to another computer. "
@@ -727,7 +727,7 @@ int ASyncLib::ScanDuplicates(const CancelCallback& cancel) {
     // A new decision reads the lists anew.
     m_unreadable1.reset();
     m_unreadable2.reset();
-    for (ADir* list : {&GetDirectory1(), &GetSnapshot1(), &GetDirectory2(), &GetSnapshot2()}) {
+    for (ADir* list : {&GetDirectory1(), &GetDirectory2()}) {
         GetProgress().PushRange(kListScanShare);
         const int result = list->FindDuplicates(0, 1, 1, cancel, 0);
         GetProgress().PopRange();
@@ -735,6 +735,14 @@ int ASyncLib::ScanDuplicates(const CancelCallback& cancel) {
             return result;
     }
     return 0;
+}
+
+// Within the walk's own share of the bar, which it fills from the start once it walks.
+int ASyncLib::ScanSnapshot(ADir& snapshot, const CancelCallback& cancel) {
+    GetProgress().PushRange(0.0);
+    const int result = snapshot.FindDuplicates(0, 1, 1, cancel, 0);
+    GetProgress().PopRange();
+    return result;
 }
 
 int ASyncLib::Save(AFile& stream, uint32_t flag) {

@@ -157,6 +157,7 @@ protected:
     AString GetSongKey(ADir& list, const AString& path) override;
     void UpdateSongInfo(ADir& list, const AString& path, const AString& key, uint32_t fields) override;
     AString GetDeviceId(ADir& list) override;
+    int ScanSnapshot(ADir& snapshot, const CancelCallback& cancel) override;
     bool MayDeleteUnpaired(const AString& path) override;
 
 private:

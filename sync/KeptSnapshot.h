@@ -5,11 +5,13 @@
 // restart, so nothing is remembered differently for having been folded.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class ADir;
 class AFile;
-class ChunkedMemFile;
+class AProgress;
+class PackedMemFile;
 
 class KeptSnapshot {
 public:
@@ -23,6 +25,12 @@ public:
     ADir& Get();
     std::shared_ptr<ADir> Share();
     void Replace(std::shared_ptr<ADir> list);
+    // Hands the list to `use` for reading alone: a folded snapshot is read back for the use and folded
+    // again as its record stands, so whatever the use changes in the list is not remembered.
+    int Lend(const std::function<int(ADir&)>& use);
+    // The link to a remote side lives in the list, not in its record: it is made without reading back.
+    int Connect(AProgress* linkProgress);
+    int Count() const;
 
     // Remembers `side` as it stands: its record is kept, folded, in place of what the list held.
     void Take(ADir& side);
@@ -38,8 +46,11 @@ public:
 
 private:
     void KeepRecordOf(ADir& list);
+    // False, with the list emptied and unfolded, when the record does not read back whole.
+    bool ReadBack();
 
     std::shared_ptr<ADir> m_list;
-    std::unique_ptr<ChunkedMemFile> m_record;
+    std::unique_ptr<PackedMemFile> m_record;
     bool m_folded = false;
+    int m_foldedCount = 0;
 };

@@ -177,8 +177,10 @@ int ToolCommands::Run(const ToolJob& job, AProgress& progress) {
         result = RunTool(tool->code, *list, job.cancel);
     if (result == 0)
         result = SaveAndTell(*list, progress);
-    // An iPod is held from its reading to the end of the run, not while the window waits.
+    // An iPod is held from its reading to the end of the run, not while the window waits; nor are the
+    // songs read for the tool, which the next run or tool reads anew.
     list->Disconnect();
+    list->Clear();
     Restore(*list, saved);
     // A failure after the list was chosen was logged where it happened.
     if (result == 0)

@@ -254,6 +254,8 @@ void ITunesDB::SortEntries(bool ascending, const SongFilters* filters) {
         places.push_back({start, textLength, m_entryStore.size() - start - textLength});
         m_entries.push_back({{}, track.GetHandle(), {}, &track});
     });
+    // The room reserved is a guess; what was not used would be held as long as the entries are.
+    m_entryStore.shrink_to_fit();
     const std::u16string_view stored(m_entryStore);
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const auto [start, textLength, keyLength] = places[i];

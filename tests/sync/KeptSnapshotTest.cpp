@@ -80,3 +80,30 @@ TEST(KeptSnapshot, AListThatCannotBeWrittenKeepsItsEntries) {
     EXPECT_FALSE(taken.IsFolded());
     EXPECT_EQ(taken.Get().GetCount(), 0);
 }
+
+TEST(KeptSnapshot, ALentSnapshotIsFoldedAgainAsItsRecordStood) {
+    ADir side(nullptr);
+    Fill(side);
+    const Bytes record = Saved(side);
+    KeptSnapshot taken(std::make_shared<ADir>(nullptr));
+    taken.Take(side);
+    EXPECT_EQ(taken.Count(), 3);
+
+    // The use reads the whole list; what it changes (a scan's removals) is forgotten with it.
+    int seen = 0;
+    EXPECT_EQ(taken.Lend([&](ADir& list) {
+        seen = list.GetCount();
+        list.AddEntry(AString("d.mp3"), 0);
+        return kErrorWrite;
+    }),
+              kErrorWrite);
+    EXPECT_EQ(seen, 3);
+    EXPECT_TRUE(taken.IsFolded());
+    EXPECT_EQ(taken.Count(), 3);
+    EXPECT_EQ(Saved(taken), record);
+    EXPECT_EQ(Saved(taken.Get()), record);
+
+    // Unfolded, the list itself is lent.
+    EXPECT_EQ(taken.Lend([](ADir& list) { return list.GetCount(); }), 3);
+    EXPECT_FALSE(taken.IsFolded());
+}
