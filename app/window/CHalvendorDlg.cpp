@@ -38,6 +38,7 @@
 #include "library/itunes/MusicFolder.h"
 #include "library/songlists/ADirSong.h"
 #include "platform/ini/PrivateProfile.h"
+#include "platform/memory/FreedMemory.h"
 #include "platform/settings/SettingsKey.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/PrivateMessage.h"
@@ -1854,6 +1855,9 @@ void CHalvendorDlg::OnToolFinished() {
 
 void CHalvendorDlg::EndOperation() {
     m_worker.JoinEnded();
+    // The lists a run or a tool read are let go of by now; the window would otherwise hold the
+    // largest run's memory for as long as it stays open.
+    nativememory::ReturnFreedMemory();
     m_controls.status.ShowCancelButton(false);
     m_controls.SetStartButtonLook(false);
     m_operationRunning = false;
