@@ -35,9 +35,11 @@ namespace {
 
 constexpr const char* kUnknownPodID = "00000000";
 
-// Room for a usual entry text and its sort key, so that the entry store of a long list is not copied
-// as it grows; untouched room costs no memory.
-constexpr size_t kExpectedEntryAndKeyLength = 128;
+// The entry store is filled block by block: a block is never moved once its entries are in, so a long
+// list is not copied as it grows, and at most one block's room goes unused. An entry that goes past
+// the room left lets its block grow alone.
+constexpr size_t kEntryBlockChars = 32 * 1024;
+constexpr size_t kEntryBlockRoom = kEntryBlockChars + 1024;
 
 AString WithLeadingBackslash(const AString& entry) {
     if (!entry.IsEmpty() && entry.GetAt(0) == kEntryLevelSeparator)
@@ -230,8 +232,8 @@ int ITunesDB::CompareEntries(const SortedEntry& a, const SortedEntry& b) const {
     return (a.handle < b.handle) == m_entriesAscending ? -1 : 1;
 }
 
-// The texts and keys are kept end to end in one store: one allocation for the list instead of two
-// for each entry, which building, sorting and freeing twenty thousand of them would feel.
+// The texts and keys are kept end to end in a few large blocks instead of two allocations for each
+// entry, which building, sorting and freeing twenty thousand of them would feel.
 void ITunesDB::SortEntries(bool ascending, const SongFilters* filters) {
     ClearEntries();
     m_entriesBuilt = true;
@@ -239,26 +241,28 @@ void ITunesDB::SortEntries(bool ascending, const SongFilters* filters) {
     const ITunesDBTrackList* trackList = m_root->GetTrackList();
     if (!trackList)
         return;
-    // Where each entry's text begins in the store, its length and its key's length.
-    std::vector<std::array<size_t, 3>> places;
+    // The block of each entry's text, where it begins, its length and its key's length.
+    std::vector<std::array<size_t, 4>> places;
     m_entries.reserve(trackList->GetCount());
     places.reserve(trackList->GetCount());
-    m_entryStore.reserve(trackList->GetCount() * kExpectedEntryAndKeyLength);
     trackList->ForEachTrack([&](ITunesDBTrack& track) {
         if (filters && !PassesFilters(track, *filters))
             return;
-        const size_t start = m_entryStore.size();
-        track.AppendEntry(m_entryStore, m_layout, m_drive, true);
-        const size_t textLength = m_entryStore.size() - start;
-        AppendTailSortKey(m_entryStore, start);
-        places.push_back({start, textLength, m_entryStore.size() - start - textLength});
+        if (m_entryStore.empty() || m_entryStore.back().size() >= kEntryBlockChars) {
+            m_entryStore.emplace_back();
+            m_entryStore.back().reserve(kEntryBlockRoom);
+        }
+        std::u16string& block = m_entryStore.back();
+        const size_t start = block.size();
+        track.AppendEntry(block, m_layout, m_drive, true);
+        const size_t textLength = block.size() - start;
+        AppendTailSortKey(block, start);
+        places.push_back({m_entryStore.size() - 1, start, textLength, block.size() - start - textLength});
         m_entries.push_back({{}, track.GetHandle(), {}, &track});
     });
-    // The room reserved is a guess; what was not used would be held as long as the entries are.
-    m_entryStore.shrink_to_fit();
-    const std::u16string_view stored(m_entryStore);
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        const auto [start, textLength, keyLength] = places[i];
+        const auto [block, start, textLength, keyLength] = places[i];
+        const std::u16string_view stored(m_entryStore[block]);
         m_entries[i].text = stored.substr(start, textLength);
         m_entries[i].key = stored.substr(start + textLength, keyLength);
     }

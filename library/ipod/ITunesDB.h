@@ -157,7 +157,7 @@ private:
     AString m_podId;
     std::vector<SortedEntry> m_entries;
     // Filled before the entries are sorted and never changed after.
-    std::u16string m_entryStore;
+    std::vector<std::u16string> m_entryStore;
     bool m_entriesBuilt = false;
     bool m_entriesAscending = true;
 };
