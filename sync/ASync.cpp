@@ -1,5 +1,7 @@
 #include "sync/ASync.h"
 
+#include "platform/memory/FreedMemory.h"
+
 #include "foundation/AFile.h"
 #include "foundation/AProgress.h"
 #include "foundation/AProgressLite.h"
@@ -706,6 +708,7 @@ int ASync::ReadRememberedSides(const CancelCallback& cancel) {
     int result = ReadRememberedSide(kSide1, cancel);
     if (result == 0)
         result = ReadRememberedSide(kSide2, cancel);
+    nativememory::ReturnFreedMemory();
     return result;
 }
 
