@@ -118,7 +118,7 @@ public:
     virtual int BuildList2(const AString* root, const CancelCallback& cancel, bool rebuild, bool lock);
     // Builds Directory 2 on a thread of its own, which reads the host's cancel request.
     virtual int StartListThread(const AString* root, const CancelCallback& cancel, bool rebuild);
-    // Scans the two lists just built; a snapshot is scanned as the walk reads it (ScanSnapshot).
+    // Scans the two lists just built; a snapshot is scanned as its memory is read (ScanSnapshot).
     virtual int ScanDuplicates(const CancelCallback& cancel);
     // The whole road; with kPrepareOnly it builds and decides only (see Prepare). 0, 123456 when the
     // user cancelled or did not confirm, or the first failure.
