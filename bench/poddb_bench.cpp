@@ -5,7 +5,9 @@
 // batches and at the end, against a plain copy of the same files. Saving: the database of a 20,000-track
 // iPod read from its files and saved whole (its iTunesDB and iTunesSD written, flushed and put in place),
 // against writing as many bytes to two files with plain write and fsync; beside it the time of building
-// both files in memory, and of the duplicate check that comes before each copy.
+// both files in memory, and of the duplicate check that comes before each copy. Removing: 1,000 tracks
+// removed one by one from the sorted list of an iPod of 5,000 and of 60,000 tracks, in one run; a removal
+// should cost no more on the larger iPod (goal: within 1.2x).
 
 #include "FakePodDrive.h"
 #include "library/ipod/ITunesDB.h"
@@ -268,6 +270,48 @@ void BM_DuplicateCheck20000(benchmark::State& state) {
         state.SkipWithError("a check failed");
 }
 BENCHMARK(BM_DuplicateCheck20000)->Unit(benchmark::kMicrosecond);
+
+// Microseconds per removal of `removals` tracks spread over a database of `tracks`, as a sync's deletes
+// remove them: by their entries in the sorted list, each track leaving every playlist.
+double MicrosecondsPerRemoval(int tracks, int removals) {
+    ITunesDB db;
+    for (int i = 0; i < tracks; ++i) {
+        PodSongInfo song;
+        song.title = song.displayName = AString(("Title " + std::to_string(i)).c_str());
+        song.artist = AString(("Artist " + std::to_string(i % 400)).c_str());
+        song.album = AString(("Album " + std::to_string(i % 1500)).c_str());
+        song.genre = "Rock";
+        song.extension = "mp3";
+        song.path = AString(("iPod_Control/Music/F10/T" + std::to_string(i) + ".mp3").c_str());
+        if (db.AddNewTrack(song, nullptr) != 0)
+            return 0;
+    }
+    db.SortEntries(true, nullptr);
+    std::vector<AString> entries;
+    for (int i = 0; i < removals; ++i)
+        entries.emplace_back(db.GetEntryText(i * (tracks / removals)));
+    const auto start = std::chrono::steady_clock::now();
+    for (const AString& entry : entries)
+        db.RemoveTrack(entry);
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    return db.GetSongCount() == tracks - removals ? spent.count() / removals : 0;
+}
+
+void BM_RemovalsFromASmallAndALargePod(benchmark::State& state) {
+    constexpr int kRemovals = 1000;
+    double small = 0;
+    double large = 0;
+    for (auto _ : state) {
+        small = MicrosecondsPerRemoval(5000, kRemovals);
+        large = MicrosecondsPerRemoval(60000, kRemovals);
+    }
+    if (small <= 0 || large <= 0)
+        state.SkipWithError("a removal failed");
+    state.counters["per_removal_5000_us"] = small;
+    state.counters["per_removal_60000_us"] = large;
+    state.counters["large_vs_small"] = small > 0 ? large / small : 0;
+}
+BENCHMARK(BM_RemovalsFromASmallAndALargePod)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -288,16 +288,21 @@ std::u16string_view ITunesDB::GetEntryText(int i) const {
 
 int ITunesDB::FindTrack(ITunesDBTrack** outTrack, const AString& entry, bool withHandle) const {
     *outTrack = nullptr;
-    const ITunesDBTrackList* trackList = m_root->GetTrackList();
-    if (!trackList)
+    if (!m_root->GetTrackList())
         return 0;
+    const int found = FindSortedEntry(entry, withHandle);
+    *outTrack = found < 0 ? nullptr : m_entries[static_cast<size_t>(found)].track;
+    return *outTrack ? 1 : 0;
+}
+
+int ITunesDB::FindSortedEntry(const AString& entry, bool withHandle) const {
     const AString text = WithLeadingBackslash(entry);
     const std::u16string key = EntrySortKey(EntryWithoutId(text));
     SortedEntry wanted{{}, 0, key, nullptr};
     int64_t handle = 0;
     if (withHandle) {
         if (!ParseEntryId(text, handle) || handle < 0)
-            return 0;
+            return -1;
         wanted.handle = static_cast<uint64_t>(handle);
     }
     // Without a handle the first entry of that text is the answer.
@@ -306,11 +311,10 @@ int ITunesDB::FindTrack(ITunesDBTrack** outTrack, const AString& entry, bool wit
     };
     const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), wanted, before);
     if (found == m_entries.end() || CompareTexts(*found, wanted) != 0)
-        return 0;
+        return -1;
     if (withHandle && found->handle != wanted.handle)
-        return 0;
-    *outTrack = found->track;
-    return *outTrack ? 1 : 0;
+        return -1;
+    return static_cast<int>(found - m_entries.begin());
 }
 
 void ITunesDB::RemoveEntry(int i) {
@@ -377,10 +381,16 @@ void ITunesDB::RemoveTrack(const AString& entry) {
         for (int i = 0; i < list->GetCount(); ++i)
             list->GetPlayList(i)->RemoveItemsOf(track);
     }
-    // The sorted list keeps its places: the track's entry stays, naming no track.
-    for (SortedEntry& entry : m_entries) {
-        if (entry.track == track)
-            entry.track = nullptr;
+    // The sorted list keeps its places: the track's entry stays, naming no track. It is found by its
+    // text, unless a title changed since the sorting moved the track away from it.
+    const int sorted = FindSortedEntry(entry, true);
+    if (sorted >= 0 && m_entries[static_cast<size_t>(sorted)].track == track) {
+        m_entries[static_cast<size_t>(sorted)].track = nullptr;
+    } else {
+        for (SortedEntry& other : m_entries) {
+            if (other.track == track)
+                other.track = nullptr;
+        }
     }
     trackList->Remove(track);
 }

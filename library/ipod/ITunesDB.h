@@ -141,6 +141,8 @@ private:
     bool PassesFilters(const ITunesDBTrack& track, const SongFilters& filters) const;
     int CompareTexts(const SortedEntry& a, const SortedEntry& b) const;
     int CompareEntries(const SortedEntry& a, const SortedEntry& b) const;
+    // The index of the sorted entry that the entry text names (by its handle too when withHandle), or -1.
+    int FindSortedEntry(const AString& entry, bool withHandle) const;
     int LoadRecord(AFile& stream);
     int WriteTree(const PodFileSystem::ByteSink& sink, uint64_t length);
     int StageDatabase(PodFileReplacement& replacement, PodFileSystem& files, const std::string& target,

@@ -22,6 +22,8 @@ ITunesDBPlayList::ITunesDBPlayList(bool master) {
 int ITunesDBPlayList::Read(ITunesDBInput& input, uint64_t parentEnd, const ITunesDBReadContext& context) {
     m_strings.clear();
     m_items.clear();
+    m_removed.clear();
+    m_placesOfTracks.clear();
     const ITunesDBChunkCodes codes = context.Codes(kErrorNotPlayList, kErrorPlayListNoMemory,
                                                    kErrorNotPlayListNames, kErrorPlayListNoMemoryNames);
     if (const int result = m_frame.ReadHeader(input, parentEnd, kTag, kKnownLength, true, codes))
@@ -58,7 +60,18 @@ int ITunesDBPlayList::ReadItems(ITunesDBInput& input, const ITunesDBReadContext&
     return result;
 }
 
+int ITunesDBPlayList::GetItemCount() const {
+    Sweep();
+    return static_cast<int>(m_items.size());
+}
+
+const ITunesDBPlayListItem& ITunesDBPlayList::GetItem(int index) const {
+    Sweep();
+    return m_items.at(index);
+}
+
 uint64_t ITunesDBPlayList::GetTotalLength() const {
+    Sweep();
     uint64_t total = m_frame.GetOwnLength() + ITunesDBString::ListLength(m_strings);
     for (const ITunesDBPlayListItem& item : m_items)
         total += item.GetTotalLength();
@@ -66,6 +79,7 @@ uint64_t ITunesDBPlayList::GetTotalLength() const {
 }
 
 int ITunesDBPlayList::Write(ITunesDBOutput& output, uint32_t& groupCounter) const {
+    Sweep();
     if (const int result = m_frame.WriteHeader(output, GetTotalLength(),
                                                {{kStringCountOffset, GetStringCount()},
                                                 {kItemCountOffset, static_cast<uint32_t>(m_items.size())}}))
@@ -90,14 +104,44 @@ int ITunesDBPlayList::GetName(AString& out) const {
 }
 
 void ITunesDBPlayList::AddItem(ITunesDBTrack* track) {
+    if (!m_removed.empty()) {
+        m_removed.push_back(false);
+        m_placesOfTracks.emplace(track, m_items.size());
+    }
     m_items.emplace_back(track);
 }
 
 void ITunesDBPlayList::RemoveItemsOf(const ITunesDBTrack* track) {
-    std::erase_if(m_items, [track](const ITunesDBPlayListItem& item) { return item.GetTrack() == track; });
+    if (m_removed.empty()) {
+        m_removed.assign(m_items.size(), false);
+        m_placesOfTracks.reserve(m_items.size());
+        for (size_t i = 0; i < m_items.size(); ++i)
+            m_placesOfTracks.emplace(m_items[i].GetTrack(), i);
+    }
+    const auto [first, last] = m_placesOfTracks.equal_range(track);
+    for (auto place = first; place != last; ++place)
+        m_removed[place->second] = true;
+    m_placesOfTracks.erase(first, last);
+}
+
+void ITunesDBPlayList::Sweep() const {
+    if (m_removed.empty())
+        return;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_removed[i])
+            continue;
+        if (kept != i)
+            m_items[kept] = std::move(m_items[i]);
+        ++kept;
+    }
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(kept), m_items.end());
+    m_removed.clear();
+    m_placesOfTracks.clear();
 }
 
 void ITunesDBPlayList::BindItems(const std::function<ITunesDBTrack*(uint32_t trackId)>& findTrack) {
+    Sweep();
     for (ITunesDBPlayListItem& item : m_items)
         item.Bind(item.GetTrackId() == 0 ? nullptr : findTrack(item.GetTrackId()));
     std::erase_if(
@@ -105,6 +149,7 @@ void ITunesDBPlayList::BindItems(const std::function<ITunesDBTrack*(uint32_t tra
 }
 
 void ITunesDBPlayList::SetTracks(const std::vector<ITunesDBTrack*>& tracks) {
+    Sweep();
     std::multimap<const ITunesDBTrack*, ITunesDBPlayListItem> kept;
     for (ITunesDBPlayListItem& item : m_items)
         kept.emplace(item.GetTrack(), std::move(item));

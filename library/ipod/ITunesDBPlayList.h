@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class ITunesDBInput;
@@ -34,8 +35,8 @@ public:
 
     // 0, or -2 when the playlist has no title object.
     int GetName(AString& out) const;
-    int GetItemCount() const { return static_cast<int>(m_items.size()); }
-    const ITunesDBPlayListItem& GetItem(int index) const { return m_items.at(index); }
+    int GetItemCount() const;
+    const ITunesDBPlayListItem& GetItem(int index) const;
     uint32_t GetStringCount() const { return static_cast<uint32_t>(m_strings.size()); }
 
     void AddItem(ITunesDBTrack* track);
@@ -53,8 +54,14 @@ public:
 private:
     int ReadStrings(ITunesDBInput& input);
     int ReadItems(ITunesDBInput& input, const ITunesDBReadContext& context);
+    // The items of removed tracks go in one pass before the items are next looked at: a run that
+    // removes many songs from a long playlist passes over it once, not once for each song.
+    void Sweep() const;
 
     ITunesDBChunkFrame m_frame;
     ITunesDBStrings m_strings;
-    std::vector<ITunesDBPlayListItem> m_items;
+    mutable std::vector<ITunesDBPlayListItem> m_items;
+    // While removals wait for their sweep: which items go, and where each track's items are.
+    mutable std::vector<bool> m_removed;
+    mutable std::unordered_multimap<const ITunesDBTrack*, size_t> m_placesOfTracks;
 };

@@ -13,10 +13,6 @@ namespace {
 constexpr char kTag[] = "mhlt";
 constexpr ITunesDBChunkCodes kCodes{kErrorNotTrackList, kErrorNotTrackList, kErrorTrackListNoMemory};
 
-bool HandleBefore(const std::unique_ptr<ITunesDBTrack>& track, uint64_t handle) {
-    return track->GetHandle() < handle;
-}
-
 // A title as the track matches compare it, only A to Z folded, hashed (FNV-1a): titles apart but for
 // the case of A to Z hash alike.
 uint64_t FoldedTitleHash(const AString& title) {
@@ -77,9 +73,6 @@ int ITunesDBTrackList::Read(ITunesDBInput& input, uint64_t parentEnd, const ITun
         return result;
     context.OpenRange(AString("Reading Library from iPod Database..."));
     const uint32_t count = m_frame.Get32(kCountOffset);
-    // No more tracks than their smallest headers leave room for.
-    m_tracks.reserve(
-        std::min<uint64_t>(count, (parentEnd - input.GetPosition()) / ITunesDBChunkFrame::kPrefixLength));
     int result = 0;
     for (uint32_t i = 0; i < count && result == 0; ++i) {
         result = context.BeforeRecord(i, count);
@@ -96,7 +89,7 @@ int ITunesDBTrackList::Read(ITunesDBInput& input, uint64_t parentEnd, const ITun
 
 uint64_t ITunesDBTrackList::GetTotalLength() const {
     uint64_t total = m_frame.GetOwnLength();
-    for (const auto& track : m_tracks)
+    for (const auto& [handle, track] : m_tracks)
         total += track->GetTotalLength();
     return total;
 }
@@ -105,7 +98,7 @@ int ITunesDBTrackList::Write(ITunesDBOutput& output) const {
     if (const int result =
             m_frame.WriteHeader(output, 0, {{kCountOffset, static_cast<uint32_t>(m_tracks.size())}}))
         return result;
-    for (const auto& track : m_tracks) {
+    for (const auto& [handle, track] : m_tracks) {
         if (const int result = track->Write(output))
             return result;
     }
@@ -113,27 +106,26 @@ int ITunesDBTrackList::Write(ITunesDBOutput& output) const {
 }
 
 void ITunesDBTrackList::ForEachTrack(const std::function<void(ITunesDBTrack&)>& visit) const {
-    for (const auto& track : m_tracks)
+    for (const auto& [handle, track] : m_tracks)
         visit(*track);
 }
 
 ITunesDBTrack* ITunesDBTrackList::FindByHandle(uint64_t handle) const {
-    const auto found = std::lower_bound(m_tracks.begin(), m_tracks.end(), handle, HandleBefore);
-    return found != m_tracks.end() && (*found)->GetHandle() == handle ? found->get() : nullptr;
+    const auto found = m_tracks.find(handle);
+    return found != m_tracks.end() ? found->second.get() : nullptr;
 }
 
 ITunesDBTrack* ITunesDBTrackList::Add(std::unique_ptr<ITunesDBTrack> track) {
     ITunesDBTrack* added = track.get();
     Place(*added);
     // Tracks come in the order of their handles: the place is almost always the end.
-    const auto place = std::lower_bound(m_tracks.begin(), m_tracks.end(), added->GetHandle(), HandleBefore);
-    m_tracks.insert(place, std::move(track));
+    m_tracks.emplace_hint(m_tracks.end(), added->GetHandle(), std::move(track));
     return added;
 }
 
 void ITunesDBTrackList::Remove(const ITunesDBTrack* track) {
-    const auto found = std::lower_bound(m_tracks.begin(), m_tracks.end(), track->GetHandle(), HandleBefore);
-    if (found == m_tracks.end() || found->get() != track)
+    const auto found = m_tracks.find(track->GetHandle());
+    if (found == m_tracks.end() || found->second.get() != track)
         return;
     Unplace(*track);
     m_tracks.erase(found);
@@ -148,6 +140,6 @@ void ITunesDBTrackList::SetTitle(ITunesDBTrack& track, const AString& title) {
 
 void ITunesDBTrackList::Renumber() {
     uint32_t nextId = 1;
-    for (const auto& track : m_tracks)
+    for (const auto& [handle, track] : m_tracks)
         track->SetTrackId(nextId++);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -59,8 +60,9 @@ private:
     bool Unplace(const ITunesDBTrack& track);
 
     ITunesDBChunkFrame m_frame;
-    // Ordered by handle, which grows in the order tracks are read and added.
-    std::vector<std::unique_ptr<ITunesDBTrack>> m_tracks;
+    // Ordered by handle, which grows in the order tracks are read and added; a removal from a long list
+    // moves no other track.
+    std::map<uint64_t, std::unique_ptr<ITunesDBTrack>> m_tracks;
     // The buckets, by the folded title a track had when it was placed.
     std::unordered_map<uint64_t, std::vector<BucketPlace>> m_buckets;
 };
