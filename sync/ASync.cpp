@@ -1,7 +1,5 @@
 #include "sync/ASync.h"
 
-#include "platform/memory/FreedMemory.h"
-
 #include "foundation/AFile.h"
 #include "foundation/AProgress.h"
 #include "foundation/AProgressLite.h"
@@ -15,6 +13,7 @@
 #include "library/itunes/LoadedLibraryHeader.h"
 #include "library/songlists/ADirSong.h"
 #include "library/songlists/RemovedFilesRoom.h"
+#include "platform/memory/FreedMemory.h"
 #include "sync/EmptiedSide.h"
 #include "sync/HeadlessActionPresenter.h"
 #include "sync/HeadlessSyncHost.h"
