@@ -40,11 +40,11 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The database of "Bench iPod" with `tracks` tracks, each with an empty file in a music folder.
-inline bool WriteDatabase(const std::string& root, int tracks) {
+// The database of an iPod named `name` with `tracks` tracks, each with an empty file in a music folder.
+inline bool WriteDatabase(const std::string& root, int tracks, const char* name = kPodName) {
     ITunesDB db;
     for (ITunesDBPlayListList* list : db.GetRoot().GetPlayListLists())
-        list->GetMaster()->SetName(AString(kPodName));
+        list->GetMaster()->SetName(AString(name));
     for (int i = 0; i < tracks; ++i) {
         PodSongInfo song;
         song.title = song.displayName = AString(("Title " + std::to_string(i)).c_str());

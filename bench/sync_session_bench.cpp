@@ -13,13 +13,10 @@
 // `per_action_us` counters of the three sizes, and `per_action_cpu_us` (the processor's time alone,
 // steadier on a busy machine), goal: 60,000 within 1.2x of 5,000.
 
-#include "FakePodDrive.h"
-#include "GeneratedLibrary.h"
-#include "GeneratedSongs.h"
+#include "ProcessMemory.h"
+#include "SessionSides.h"
 #include "foundation/AProgress.h"
 #include "foundation/ErrorCodes.h"
-#include "foundation/FileOps.h"
-#include "library/ipod/ITunesDB.h"
 #include "library/ipod/ITunesDBPodDatabase.h"
 #include "library/itunes/ITunes.h"
 #include "library/itunes/ITunesServices.h"
@@ -28,8 +25,6 @@
 #include "library/songlists/ADirTunes.h"
 #include "library/songlists/ToolActionPresenter.h"
 #include "library/tools/LibraryTools.h"
-#include "platform/itunes/LibraryFile.h"
-#include "platform/itunes/MediaModel.h"
 #include "sync/ASyncLib.h"
 #include "sync/HeadlessActionPresenter.h"
 #include "sync/SyncSet.h"
@@ -37,140 +32,15 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <time.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-using benchsongs::PodSongOf;
-using benchsongs::SongFileBytes;
+using benchmemory::Memory;
+using benchsession::Sides;
 using Clock = std::chrono::steady_clock;
-
-constexpr size_t kSongBytes = 2048;
-constexpr int kPrefsSize = 32;
-constexpr double kMB = 1024.0 * 1024.0;
-
-// ---- Memory of the process ----
-
-// A "VmRSS:"-like line of /proc/self/status, in MB.
-double StatusMB(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0)
-            return std::stod(line.substr(key.size() + 1)) / 1024.0;
-    }
-    return 0;
-}
-
-double HeapInUseMB() {
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / kMB;
-}
-
-// From here on VmHWM is the peak since now.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-struct Memory {
-    double rss = 0;
-    double heap = 0;
-    static Memory Now() { return {StatusMB("VmRSS"), HeapInUseMB()}; }
-};
-
-// ---- The library and the iPods ----
-
-itunesapp::TrackRecord TrackOf(int i, const std::string& folder) {
-    itunesapp::TrackRecord track = benchlibrary::GeneratedTrack(i);
-    track.location = folder + "/" + track.artist + "/" + std::to_string(i) + ".mp3";
-    track.size = SongFileBytes(track, kSongBytes).size();
-    return track;
-}
-
-void WriteSongFile(const std::string& file, const itunesapp::TrackRecord& track) {
-    benchpod::WriteFile(file, SongFileBytes(track, kSongBytes));
-    SetFileModTime(AString(file.c_str()), UnixToMacTime(track.modified), false);
-}
-
-// The library with a small song file for each song, an iPod holding the same songs and an empty one.
-class Sides {
-public:
-    explicit Sides(int songs)
-        : m_songs(songs),
-          m_folder((fs::temp_directory_path() / ("sync-session-bench-" + std::to_string(getpid()))).string()) {
-        fs::remove_all(m_folder);
-        m_ok = WriteLibrary() && WriteFullPod() && WriteEmptyPod();
-    }
-    ~Sides() { fs::remove_all(m_folder); }
-    Sides(const Sides&) = delete;
-    Sides& operator=(const Sides&) = delete;
-
-    std::string MusicFolder() const { return m_folder + "/Music"; }
-    std::string DataFolder() const { return m_folder + "/data"; }
-    std::string FullPod() const { return m_folder + "/full-pod"; }
-    std::string EmptyPod() const { return m_folder + "/empty-pod"; }
-    bool Ok() const { return m_ok; }
-
-    // The run's copies are taken back, so that the next run finds the second iPod empty again.
-    bool EmptyTheSecondPod() const {
-        fs::remove_all(EmptyPod());
-        return WriteEmptyPod();
-    }
-
-private:
-    bool WriteLibrary() const {
-        const std::string songs = MusicFolder() + "/iTunes/iTunes Music";
-        itunesapp::MediaModel model;
-        for (int i = 0; i < m_songs; ++i) {
-            itunesapp::TrackRecord track = TrackOf(i, songs);
-            WriteSongFile(track.location, track);
-            model.InsertTrack(std::move(track));
-        }
-        benchlibrary::WriteLibraryFile(MusicFolder() + "/iTunes/iTunes Music Library.xml", model,
-                                       "file://localhost" + songs + "/");
-        return true;
-    }
-
-    static void WritePrefs(const std::string& root) {
-        std::ofstream(root + "/iPod_Control/iTunes/iTunesPrefs", std::ios::binary) << std::string(kPrefsSize, '\0');
-    }
-
-    bool WriteFullPod() const {
-        const std::string root = FullPod();
-        const AString drive(root.c_str());
-        ITunesDB db;
-        if (!benchpod::WriteDatabase(root, 0) || db.ReadLibrary(&drive, true, nullptr, nullptr) != 0)
-            return false;
-        WritePrefs(root);
-        for (int i = 0; i < m_songs; ++i) {
-            const itunesapp::TrackRecord track = TrackOf(i, root);
-            const PodSongInfo song = PodSongOf(track, i);
-            WriteSongFile(root + "/" + song.path.ToUtf8(), track);
-            if (db.AddTrack(song, nullptr, true) != 0)
-                return false;
-        }
-        return db.Save(&drive) == 0;
-    }
-
-    bool WriteEmptyPod() const {
-        fs::create_directories(EmptyPod() + "/iPod_Control/Music");
-        const bool written = benchpod::WriteDatabase(EmptyPod(), 0);
-        WritePrefs(EmptyPod());
-        return written;
-    }
-
-    int m_songs;
-    std::string m_folder;
-    bool m_ok = false;
-};
 
 // ---- The session ----
 
@@ -286,9 +156,8 @@ SessionResult RunSession(const Sides& sides, int songs) {
         set.AddSync(MakeSync(progress, sides.EmptyPod(), kDirection1To2));
         auto& copying = static_cast<TimedCopiesSync&>(*set.GetSync(1));
 
-        malloc_trim(0);
-        outcome.start = Memory::Now();
-        ResetPeak();
+        outcome.start = Memory::Trimmed();
+        benchmemory::ResetPeak();
         const auto compare = [&] { outcome.Expect(set.RunSync(CancelCallback(), 0, false) == 0, "compare"); };
         const auto showEverySong = [&] {
             confirm = false;
@@ -314,9 +183,8 @@ SessionResult RunSession(const Sides& sides, int songs) {
         compare();
         outcome.Expect(RunDuplicatesTool(*set.GetSync(0)) == 0, "tool");
         compare();
-        outcome.peakRss = StatusMB("VmHWM");
-        malloc_trim(0);
-        outcome.end = Memory::Now();
+        outcome.peakRss = benchmemory::PeakRssMB();
+        outcome.end = Memory::Trimmed();
     }
     ADirSong::SetToolActionPresenter(nullptr);
     return outcome;
@@ -324,7 +192,7 @@ SessionResult RunSession(const Sides& sides, int songs) {
 
 void BM_SessionOfADozenOperations(benchmark::State& state) {
     const int songs = static_cast<int>(state.range(0));
-    const Sides sides(songs);
+    const Sides sides(songs, "sync-session-bench");
     SessionResult total;
     for (auto _ : state) {
         const SessionResult run = RunSession(sides, songs);
