@@ -7,11 +7,21 @@
 
 #include <benchmark/benchmark.h>
 
-inline int RunOffscreenBenchmarks(int argc, char** argv) {
+// Before the application is made.
+inline void ChooseOffscreenPlatform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+}
+
+// Once the application is made.
+inline void UseFusionStyle() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+inline int RunOffscreenBenchmarks(int argc, char** argv) {
+    ChooseOffscreenPlatform();
+    QApplication application(argc, argv);
+    UseFusionStyle();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
