@@ -38,7 +38,8 @@ class Sides {
 public:
     Sides(int songs, const std::string& name)
         : m_songs(songs),
-          m_folder((std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))).string()) {
+          m_folder(
+              (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))).string()) {
         std::filesystem::remove_all(m_folder);
         m_ok = WriteLibrary() && WriteFullPod() && WriteEmptyPod();
     }
@@ -73,14 +74,16 @@ private:
     }
 
     static void WritePrefs(const std::string& root) {
-        std::ofstream(root + "/iPod_Control/iTunes/iTunesPrefs", std::ios::binary) << std::string(kPrefsSize, '\0');
+        std::ofstream(root + "/iPod_Control/iTunes/iTunesPrefs", std::ios::binary)
+            << std::string(kPrefsSize, '\0');
     }
 
     bool WriteFullPod() const {
         const std::string root = FullPod();
         const AString drive(root.c_str());
         ITunesDB db;
-        if (!benchpod::WriteDatabase(root, 0, kFullPodName) || db.ReadLibrary(&drive, true, nullptr, nullptr) != 0)
+        if (!benchpod::WriteDatabase(root, 0, kFullPodName) ||
+            db.ReadLibrary(&drive, true, nullptr, nullptr) != 0)
             return false;
         WritePrefs(root);
         for (int i = 0; i < m_songs; ++i) {

@@ -11,6 +11,7 @@
 // ratios peak / start and end / start (goal: peak within 2x of start); and the session's length.
 // Each size runs in a process of its own, forked before any Qt object exists, so that what one size
 // leaves in the process (the heap's high water, Qt's caches) does not count in the next one's start.
+// To see where the memory goes, attach a heap profiler to that process (heaptrack -p).
 
 #include "OffscreenBenchmarkMain.h"
 #include "ProcessMemory.h"
@@ -51,6 +52,7 @@ namespace {
 constexpr auto kStepLimit = std::chrono::minutes(30);
 constexpr int kRemoveDuplicatesFromITunes = 32837;
 constexpr const char* kNothingToSync = "Nothing to Sync!";
+constexpr const char* kNoDuplicates = "No Duplicates Detected!";
 
 // What the session's process hands back to the benchmark.
 struct SessionResult {
@@ -111,7 +113,8 @@ public:
     bool Compare() {
         const Counts before = Now();
         return Choose(benchsession::kFullPodName, kModeSync) && RunCommand(mainmsg::kCmdStartNow) &&
-               Now().syncLists == before.syncLists && ToldLast(kNothingToSync);
+               Now().syncLists == before.syncLists && ToldLast(kNothingToSync) &&
+               Now().boxes == before.boxes + 1;
     }
 
     // The copy to the second iPod, its list of `songs` rows executed or cancelled.
@@ -126,8 +129,11 @@ public:
     // The duplicates tool on the library: its list refused, or the box that there is none.
     bool RunDuplicatesTool() {
         const Counts before = Now();
-        return RunCommand(kRemoveDuplicatesFromITunes) &&
-               Now().toolLists + Now().boxes == before.toolLists + before.boxes + 1;
+        if (!RunCommand(kRemoveDuplicatesFromITunes))
+            return false;
+        if (Now().toolLists == before.toolLists + 1)
+            return Now().boxes == before.boxes;
+        return ToldLast(kNoDuplicates) && Now().boxes == before.boxes + 1;
     }
 
 private:
@@ -150,7 +156,8 @@ private:
         if (auto* syncList = dynamic_cast<SyncActionListDlg*>(list)) {
             ++m_syncLists;
             m_lastListRows = syncList->View().model()->rowCount();
-            syncList->ButtonById(m_execute ? ActionListDialog::kExecuteButton : ActionListDialog::kCancelButton)
+            syncList
+                ->ButtonById(m_execute ? ActionListDialog::kExecuteButton : ActionListDialog::kCancelButton)
                 ->click();
             return;
         }
@@ -191,7 +198,8 @@ SessionResult RunSession(const Sides& sides, int songs) {
     outcome.Expect(user.Compare(), "compare");
     outcome.Expect(user.RunDuplicatesTool(), "tool");
     outcome.Expect(user.CopyToTheSecondPod(songs, true), "run performed");
-    outcome.Expect(FilesBelow(sides.EmptyPod() + "/iPod_Control/Music") == size_t(songs), "every song copied");
+    outcome.Expect(FilesBelow(sides.EmptyPod() + "/iPod_Control/Music") == size_t(songs),
+                   "every song copied");
     outcome.Expect(user.Compare(), "compare after the run");
     outcome.Expect(user.RunDuplicatesTool(), "tool");
     outcome.Expect(user.Compare(), "compare");
@@ -231,8 +239,8 @@ SessionResult RunSessionInItsOwnProcess(const Sides& sides, int songs) {
     const bool read = child > 0 && ::read(pipe[0], &outcome, sizeof outcome) == ssize_t(sizeof outcome);
     close(pipe[0]);
     int status = 0;
-    const bool exited = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-                        WEXITSTATUS(status) == 0;
+    const bool exited =
+        child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!read || !exited) {
         outcome = SessionResult();
         outcome.Expect(false, "the session's process ended without its result");
