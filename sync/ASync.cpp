@@ -166,7 +166,8 @@ void ASync::SetHost(SyncHost* host) {
 
 void ASync::SetProgress(ProgressStatusView* status) {
     m_progress->SetStatus(status);
-    ForEachList([status](ADir& list) { list.SetProgressCallback(status); });
+    for (ADir* list : {m_directory1.get(), &m_snapshot1.Held(), m_directory2.get(), &m_snapshot2.Held()})
+        list->SetProgressCallback(status);
 }
 
 const AString& ASync::GetList2RootPath() const {
@@ -711,10 +712,14 @@ int ASync::ReadRememberedSides(const CancelCallback& cancel) {
     return result;
 }
 
+// A snapshot a setting was given to since the last run has been read back whole for it: folded first,
+// it is not held whole beside both lists for the whole run.
 int ASync::ReadRememberedSide(Side side, const CancelCallback& cancel) {
     RememberedSide& remembered = m_remembered[side - kSide1];
     remembered = RememberedSide();
-    return (side == kSide1 ? m_snapshot1 : m_snapshot2).Lend([&](ADir& snapshot) {
+    KeptSnapshot& kept = side == kSide1 ? m_snapshot1 : m_snapshot2;
+    kept.Fold();
+    return kept.Lend([&](ADir& snapshot) {
         if (snapshot.GetCount() == 0)
             return 0;
         remembered.root = snapshot.GetRootPath();

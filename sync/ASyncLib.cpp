@@ -334,6 +334,11 @@ void ASyncLib::SetDontCopyWhenTagsEqual(uint32_t value) {
 
 void ASyncLib::SetPlayListName(Side side, const AString& name) {
     ADir& list = side == kSide1 ? GetDirectory1() : GetDirectory2();
+    // The snapshot took the name with its list: a name given again leaves it folded.
+    AString current;
+    list.GetPlayListName(current);
+    if (current == name)
+        return;
     const AString old = GetPlayListName(side);
     list.SetPlayListName(name);
     (side == kSide1 ? GetSnapshot1() : GetSnapshot2()).SetPlayListName(name);

@@ -24,6 +24,9 @@ public:
     // read back leaves the list empty, which errs only towards copying.
     ADir& Get();
     std::shared_ptr<ADir> Share();
+    // The list as it is held, never read back: only for what the record does not keep (the progress a
+    // list reports to), so that giving it does not unfold the snapshot.
+    ADir& Held() { return *m_list; }
     void Replace(std::shared_ptr<ADir> list);
     // Hands the list to `use` for reading alone: a folded snapshot is read back for the use and folded
     // again as its record stands, so whatever the use changes in the list is not remembered.

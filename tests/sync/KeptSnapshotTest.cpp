@@ -107,3 +107,18 @@ TEST(KeptSnapshot, ALentSnapshotIsFoldedAgainAsItsRecordStood) {
     EXPECT_EQ(taken.Lend([](ADir& list) { return list.GetCount(); }), 3);
     EXPECT_FALSE(taken.IsFolded());
 }
+
+// What a record does not keep is given to the list as held: the snapshot stays folded, and the list
+// read back later is still the one given it.
+TEST(KeptSnapshot, TheListAsHeldIsGivenWithoutReadingItBack) {
+    ADir side(nullptr);
+    Fill(side);
+    const Bytes record = Saved(side);
+    KeptSnapshot taken(std::make_shared<ADir>(nullptr));
+    taken.Take(side);
+    ADir& held = taken.Held();
+    EXPECT_EQ(held.GetCount(), 0);
+    EXPECT_TRUE(taken.IsFolded());
+    EXPECT_EQ(&taken.Get(), &held);
+    EXPECT_EQ(Saved(held), record);
+}
