@@ -584,6 +584,9 @@ int ASync::BuildAndDecide(const CancelCallback& cancel, uint32_t flags, bool che
     const bool build = flags & (kBuildList1 | kBuildList2);
     const bool scan = GetSyncKind() != kPlainSyncKind;
     const double share = 1.0 / (1 + int(build) + int(scan));
+    // What the window and the music application freed since the last run would otherwise sit under
+    // this run's peak.
+    nativememory::ReturnFreedMemory();
     if (WalksWithMemory()) {
         if (const int result = ReadRememberedSides(cancel))
             return result;
