@@ -100,9 +100,15 @@ protected:
             // Asked while the lists are built and decided too: the files are counted only once the
             // action list was shown, when copies begin.
             const CancelCallback killItself = [&] {
-                if (ownKillAfter > 0 && !shown.empty() &&
+                if (shown.empty())
+                    return false;
+                if (ownKillAfter > 0 &&
                     CountSongFilesBelow(MusicFolders()) >= before + static_cast<size_t>(ownKillAfter))
                     raise(SIGKILL);
+                // Small copies outrun the parent's look at the files: paced to it, the kill falls
+                // near the count it was meant for, and not after the run has ended.
+                if (killAfter > 0)
+                    std::this_thread::sleep_for(kPoll);
                 return false;
             };
             auto sync = MakeSync(kDirection1To2, 0);
