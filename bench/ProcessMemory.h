@@ -2,6 +2,7 @@
 // The process's memory as the session benchmarks read it: resident size and its peak from
 // /proc/self/status, the heap in use from malloc, and the peak reset to "from now on".
 
+#include <benchmark/benchmark.h>
 #include <fstream>
 #include <malloc.h>
 #include <string>
@@ -45,5 +46,16 @@ struct Memory {
         return Now();
     }
 };
+
+// The session's memory as counters: start, peak and end, their ratios to start, and the heap.
+inline void CountMemory(benchmark::State& state, const Memory& start, double peakRss, const Memory& end) {
+    state.counters["start_rss_MB"] = start.rss;
+    state.counters["peak_rss_MB"] = peakRss;
+    state.counters["end_rss_MB"] = end.rss;
+    state.counters["peak_per_start"] = peakRss / start.rss;
+    state.counters["end_per_start"] = end.rss / start.rss;
+    state.counters["start_heap_MB"] = start.heap;
+    state.counters["end_heap_MB"] = end.heap;
+}
 
 } // namespace benchmemory

@@ -202,13 +202,7 @@ void BM_SessionOfADozenOperations(benchmark::State& state) {
     }
     if (!total.ok)
         state.SkipWithError(("the session failed at: " + total.failed).c_str());
-    state.counters["start_rss_MB"] = total.start.rss;
-    state.counters["peak_rss_MB"] = total.peakRss;
-    state.counters["end_rss_MB"] = total.end.rss;
-    state.counters["peak_per_start"] = total.peakRss / total.start.rss;
-    state.counters["end_per_start"] = total.end.rss / total.start.rss;
-    state.counters["start_heap_MB"] = total.start.heap;
-    state.counters["end_heap_MB"] = total.end.heap;
+    benchmemory::CountMemory(state, total.start, total.peakRss, total.end);
     state.counters["songs_per_s"] = total.copySeconds > 0 ? total.copies / total.copySeconds : 0;
     state.counters["per_action_us"] = total.copies > 0 ? 1e6 * total.copySeconds / total.copies : 0;
     state.counters["per_action_cpu_us"] = total.copies > 0 ? 1e6 * total.copyCpuSeconds / total.copies : 0;

@@ -259,13 +259,7 @@ void BM_WindowSessionOfADozenOperations(benchmark::State& state) {
     }
     if (!total.ok)
         state.SkipWithError((std::string("the session failed at: ") + total.failed).c_str());
-    state.counters["start_rss_MB"] = total.start.rss;
-    state.counters["peak_rss_MB"] = total.peakRss;
-    state.counters["end_rss_MB"] = total.end.rss;
-    state.counters["peak_per_start"] = total.peakRss / total.start.rss;
-    state.counters["end_per_start"] = total.end.rss / total.start.rss;
-    state.counters["start_heap_MB"] = total.start.heap;
-    state.counters["end_heap_MB"] = total.end.heap;
+    benchmemory::CountMemory(state, total.start, total.peakRss, total.end);
     state.counters["session_s"] = total.seconds;
 }
 BENCHMARK(BM_WindowSessionOfADozenOperations)
