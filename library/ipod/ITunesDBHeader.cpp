@@ -9,6 +9,7 @@
 #include "library/ipod/ITunesDBReadContext.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 
 namespace {
@@ -30,14 +31,15 @@ ITunesDBHeader::ITunesDBHeader() {
 int ITunesDBHeader::Read(AFile& stream, const ITunesDBReadContext& context) {
     m_dataSets.clear();
     m_frame = ITunesDBChunkFrame();
-    m_source = ITunesDBBytes();
+    m_source.reset();
+    m_sourceLength = 0;
     if (context.namesMode) {
         ITunesDBInput input(stream);
         return ReadTree(input, context);
     }
     if (const int result = ReadSource(stream, kErrorDatabaseNoMemory))
         return result;
-    ITunesDBInput input(m_source.Get());
+    ITunesDBInput input(std::span<const uint8_t>(m_source.get(), m_sourceLength));
     return ReadTree(input, context);
 }
 
@@ -58,10 +60,16 @@ int ITunesDBHeader::ReadSource(AFile& stream, int noMemoryCode) {
     }
     if (length > UINT32_MAX)
         return noMemoryCode;
-    m_source = ITunesDBBytes::Blank(static_cast<uint32_t>(length));
-    if (m_source.size() != length)
+    std::unique_ptr<uint8_t[]> read(new (std::nothrow) uint8_t[std::max<uint64_t>(length, 1)]);
+    if (!read)
         return noMemoryCode;
-    return length == 0 ? 0 : stream.Read(m_source.Mutable().data(), static_cast<uint32_t>(length));
+    if (length > 0) {
+        if (const int result = stream.Read(read.get(), static_cast<uint32_t>(length)))
+            return result;
+    }
+    m_sourceLength = static_cast<uint32_t>(length);
+    m_source = SharedDatabaseBytes::Share(std::move(read), m_sourceLength);
+    return 0;
 }
 
 int ITunesDBHeader::ReadTree(ITunesDBInput& input, const ITunesDBReadContext& context) {

@@ -1,9 +1,9 @@
 #pragma once
 // "mhbd": the root of the iPod database, holding every data set in file order.
 
-#include "library/ipod/ITunesDBBytes.h"
 #include "library/ipod/ITunesDBChunkFrame.h"
 #include "library/ipod/ITunesDBDataSet.h"
+#include "library/ipod/SharedDatabaseBytes.h"
 
 #include <cstdint>
 #include <memory>
@@ -60,7 +60,8 @@ private:
     void BindPlayListItems();
 
     // The bytes a library-mode read came from; the chunks below hold views into them.
-    ITunesDBBytes m_source;
+    SharedDatabaseBytes::Bytes m_source;
+    uint32_t m_sourceLength = 0;
     ITunesDBChunkFrame m_frame;
     std::vector<std::unique_ptr<ITunesDBDataSet>> m_dataSets;
 };

@@ -122,6 +122,39 @@ TEST(ITunesDBChunkTree, ReadsTracksPlaylistsAndBindsItems) {
     EXPECT_EQ(3u, favourites->GetItem(0).GetTrack()->GetTrackId());
 }
 
+// Trees read from equal bytes keep one copy of them: a change in one tree is its own, and bytes of
+// the same length that differ are never taken for them.
+TEST(ITunesDBChunkTree, TreesOfEqualBytesShareThemWithoutSeeingEachOthersChanges) {
+    const Bytes database = SampleDatabase();
+    std::vector<TrackFields> renamed = SampleTracks();
+    renamed[0].title = u"Alphb";
+    std::vector<Bytes> renamedTracks;
+    for (const TrackFields& track : renamed)
+        renamedTracks.push_back(Track(track));
+    const Bytes other = Database(15, {DataSet(1, TrackList(renamedTracks)), DataSet(3, SamplePlayLists()),
+                                      DataSet(2, SamplePlayLists()), DataSet(4, Chunk("mhla", 92, {{8, 0}}, {}, false)),
+                                      DataSet(5, Chunk("mhlp", 92, {{8, 0}}, {}, false))});
+    ASSERT_EQ(database.size(), other.size());
+
+    ITunesDBHeader changed;
+    ITunesDBHeader unchanged;
+    ITunesDBHeader differing;
+    ASSERT_EQ(0, ReadTree(changed, database));
+    ASSERT_EQ(0, ReadTree(unchanged, database));
+    ASSERT_EQ(0, ReadTree(differing, other));
+    changed.GetTrackList()->ForEachTrack([](ITunesDBTrack& track) {
+        track.SetTitle(AString("Changed"));
+        track.SetField(ITunesDBTrack::kFileSizeOffset, 7);
+    });
+    EXPECT_NE(database, WriteTree(changed));
+    EXPECT_EQ(database, WriteTree(unchanged));
+    EXPECT_EQ(other, WriteTree(differing));
+
+    ITunesDBHeader again;
+    ASSERT_EQ(0, ReadTree(again, other));
+    EXPECT_EQ(other, WriteTree(again));
+}
+
 TEST(ITunesDBChunkTree, NewTreeUsesTheHeaderLengthsOtherReadersExpect) {
     ITunesDBHeader root;
     root.GetPlayListLists()[0]->GetMaster()->AddItem(nullptr);
