@@ -3,6 +3,7 @@
 #include "foundation/ACrc32.h"
 #include "foundation/AFile.h"
 #include "foundation/AReplacingFile.h"
+#include "foundation/ChecksummedOutput.h"
 #include "foundation/FileOps.h"
 #include "foundation/RecordIO.h"
 #include "sync/MemoryLibrary.h"
@@ -48,6 +49,11 @@ SetLibraryRecord::SetFile SetLibraryRecord::Of(const AString& path, std::span<co
     ACrc32 crc;
     crc.Update(bytes.data(), static_cast<uint32_t>(bytes.size()));
     return SetFile{path, static_cast<uint32_t>(bytes.size()), crc.GetValue(), memories};
+}
+
+SetLibraryRecord::SetFile SetLibraryRecord::Of(const AString& path, const ChecksummedOutput& written,
+                                               uint32_t memories) {
+    return SetFile{path, static_cast<uint32_t>(written.GetLength()), written.GetCrc(), memories};
 }
 
 AString SetLibraryRecord::PathBeside(const AString& setFile) {

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+class ChecksummedOutput;
 class MemoryLibrary;
 
 class SetLibraryRecord {
@@ -26,6 +27,8 @@ public:
         uint32_t memories = 0;
     };
     static SetFile Of(const AString& path, std::span<const uint8_t> bytes, uint32_t memories);
+    // The set file as its bytes were written through `written`.
+    static SetFile Of(const AString& path, const ChecksummedOutput& written, uint32_t memories);
 
     static AString PathBeside(const AString& setFile);
     // 0 or the failure; the memories in the order of the set's syncs (its playlist sync first).

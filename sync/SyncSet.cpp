@@ -5,6 +5,7 @@
 #include "foundation/AProgress.h"
 #include "foundation/AProgressLite.h"
 #include "foundation/AReplacingFile.h"
+#include "foundation/ChecksummedOutput.h"
 #include "foundation/ErrorCodes.h"
 #include "foundation/ErrorTexts.h"
 #include "foundation/FileOps.h"
@@ -33,7 +34,6 @@ constexpr double kTwoWayPerformShare = 0.9;
 constexpr double kTwoWayFinalShare = 0.1;
 constexpr uint32_t kBuildBoth = ASync::kBuildList1 | ASync::kBuildList2;
 constexpr uint32_t kPrepareBoth = kBuildBoth | ASync::kPrepareOnly;
-constexpr uint32_t kSetFileGrowth = 256 * 1024;
 
 AProgress& QuietProgress() {
     static AProgressLite quiet;
@@ -203,27 +203,28 @@ void SyncSet::ForEachSync(const std::function<void(ASync&)>& apply, bool withPla
 // ---- The ".sync" file ----
 
 // The record of the memories' library goes first: a run killed between the two writes leaves a record
-// that belongs to no set file, which speaks for no library.
+// that belongs to no set file, which speaks for no library. The set is written straight into its
+// replacement, so that a large memory is not held a second time as the file's bytes.
 int SyncSet::Save(const AString& path) {
     return WithLock(
         [&] {
-            AMemFile bytes(kSetFileGrowth);
-            if (const int result = WriteLocked(bytes))
-                return result;
-            const std::span<const uint8_t> setBytes(bytes.GetBuffer(), bytes.GetSize());
-            const std::vector<const MemoryLibrary*> memories = ConstMemories();
-            const auto setFile = SetLibraryRecord::Of(path, setBytes, static_cast<uint32_t>(memories.size()));
-            if (const int result = SetLibraryRecord::Write(setFile, memories))
-                m_progress->LogError(result, AString("The record of the synced library could not be written: "),
-                                     SetLibraryRecord::PathBeside(path));
             AReplacingFile file;
             if (const int result = file.Begin(path, false))
                 return result;
-            if (const int result = file.Write(setBytes.data(), static_cast<uint32_t>(setBytes.size()))) {
+            ChecksummedOutput written(file);
+            int result = WriteLocked(written);
+            if (result == 0)
+                result = written.Flush();
+            if (result != 0) {
                 file.Abandon();
                 return result;
             }
-            const int result = file.Commit();
+            const std::vector<const MemoryLibrary*> memories = ConstMemories();
+            const auto setFile = SetLibraryRecord::Of(path, written, static_cast<uint32_t>(memories.size()));
+            if (const int recorded = SetLibraryRecord::Write(setFile, memories))
+                m_progress->LogError(recorded, AString("The record of the synced library could not be written: "),
+                                     SetLibraryRecord::PathBeside(path));
+            result = file.Commit();
             if (result == 0)
                 m_file = setFile;
             return result;

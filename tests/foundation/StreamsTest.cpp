@@ -1,7 +1,9 @@
+#include "foundation/ACrc32.h"
 #include "foundation/AFile.h"
 #include "foundation/AFileHolder.h"
 #include "foundation/AMemFile.h"
 #include "foundation/AReplacingFile.h"
+#include "foundation/ChecksummedOutput.h"
 #include "foundation/ErrorCodes.h"
 #include "foundation/FileOps.h"
 #include "platform/files/NativeFiles.h"
@@ -9,6 +11,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(AMemFile, GrowsByItsStepAndKeepsASpareByte) {
     AMemFile stream(5000);
@@ -182,4 +185,41 @@ TEST(AFileHolder, ClosesItsFileWithAFlush) {
     }
     EXPECT_EQ(ReadBytes(dir.File("ro")), (std::vector<uint8_t>{'n', 'e', 'w'}));
     EXPECT_TRUE(IsReadOnly(dir.Text("ro")));
+}
+
+// Small fields and a piece larger than the output holds reach the target in their order, and the
+// length and CRC are those of the target's bytes.
+TEST(ChecksummedOutput, PassesEveryByteOnInOrderAndCountsThem) {
+    std::vector<uint8_t> large(3 * 1024 * 1024 + 7);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<uint8_t>(i * 31 + 5);
+    AMemFile target;
+    ChecksummedOutput output(target);
+    std::vector<uint8_t> expected;
+    for (uint32_t field = 0; field < 300000; ++field) {
+        ASSERT_EQ(0, output.Write(&field, sizeof field));
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&field);
+        expected.insert(expected.end(), bytes, bytes + sizeof field);
+    }
+    ASSERT_EQ(0, output.Write(large.data(), static_cast<uint32_t>(large.size())));
+    expected.insert(expected.end(), large.begin(), large.end());
+    ASSERT_EQ(0, output.Write("tail", 4));
+    expected.insert(expected.end(), {'t', 'a', 'i', 'l'});
+    ASSERT_EQ(0, output.Flush());
+
+    EXPECT_EQ(expected, std::vector<uint8_t>(target.GetBuffer(), target.GetBuffer() + target.GetSize()));
+    ACrc32 crc;
+    crc.Update(expected.data(), static_cast<uint32_t>(expected.size()));
+    EXPECT_EQ(crc.GetValue(), output.GetCrc());
+    EXPECT_EQ(expected.size(), output.GetLength());
+}
+
+TEST(ChecksummedOutput, ATargetThatRefusesBytesGivesItsError) {
+    const uint8_t readOnly[4] = {};
+    AMemFile target(readOnly, sizeof readOnly);
+    ChecksummedOutput output(target);
+    ASSERT_EQ(0, output.Write("held", 4));
+    EXPECT_NE(0, output.Flush());
+    std::vector<uint8_t> large(2 * 1024 * 1024);
+    EXPECT_NE(0, output.Write(large.data(), static_cast<uint32_t>(large.size())));
 }

@@ -12,8 +12,11 @@
 #include "sync/ReadBackSet.h"
 #include "sync/SetLibraryRecord.h"
 #include "sync/SyncSet.h"
+#include "support/MountedTmpfs.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -121,4 +124,48 @@ TEST_F(LibraryOfMemory, ARecordOfAnotherSetFileLetsTheMemoryDeleteNothing) {
     EXPECT_NE(Log().find("not kept whole", before), std::string::npos) << Log().substr(before);
     EXPECT_EQ(TitlesOnPod(), (std::set<std::string>{"One", "Two", "Three", "Four"})) << Log().substr(before);
     EXPECT_EQ(TitlesInLibrary().count("Two"), 1U) << Log().substr(before);
+}
+
+namespace {
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+// A set that no longer fits its volume is not saved: the set file and the record of its library stay
+// as they were, with no temporary beside them, and the set is saved once there is room again.
+TEST_F(LibraryOfMemory, ASetThatDoesNotFitLeavesTheSetAndItsRecordAsTheyWere) {
+    const std::string folder = dir.File("small");
+    fs::create_directories(folder);
+    const MountedTmpfs volume(folder, "256k");
+    if (!volume.IsMounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root and a mount namespace of our own";
+    const AString smallFile((folder + "/pod.sync").c_str());
+    const std::string setPath = smallFile.ToUtf8();
+    const std::string recordPath = SetLibraryRecord::PathBeside(smallFile).ToUtf8();
+    ASSERT_EQ(set->Save(smallFile), 0) << Log();
+    const std::string setBefore = Contents(setPath);
+    const std::string recordBefore = Contents(recordPath);
+    ASSERT_FALSE(setBefore.empty());
+    ASSERT_FALSE(recordBefore.empty());
+
+    AddLibrarySong("Band", "Album", "Four", "1");
+    ASSERT_EQ(RunSet(), 0) << Log();
+    ASSERT_TRUE(MountedTmpfs::FillUpTo(folder + "/filler", 0));
+    EXPECT_NE(set->Save(smallFile), 0);
+    EXPECT_EQ(setBefore, Contents(setPath));
+    EXPECT_EQ(recordBefore, Contents(recordPath));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"filler", "pod.sync", "pod.sync.library"}));
+
+    fs::remove(folder + "/filler");
+    ASSERT_EQ(set->Save(smallFile), 0) << Log();
+    EXPECT_NE(setBefore, Contents(setPath));
+    SyncSet reread(&progress);
+    EXPECT_EQ(reread.Load(smallFile), 0) << Log();
 }
