@@ -25,6 +25,7 @@
 #include "library/songlists/ADirTunes.h"
 #include "library/songlists/ToolActionPresenter.h"
 #include "library/tools/LibraryTools.h"
+#include "platform/memory/FreedMemory.h"
 #include "sync/ASyncLib.h"
 #include "sync/HeadlessActionPresenter.h"
 #include "sync/SyncSet.h"
@@ -218,4 +219,13 @@ BENCHMARK(BM_SessionOfADozenOperations)
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The allocator is set up as the programs' mains set it up.
+int main(int argc, char** argv) {
+    nativememory::HandLargeBlocksBackAtOnce();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

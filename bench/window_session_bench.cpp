@@ -23,6 +23,7 @@
 #include "harness/AppTestHome.h"
 #include "harness/ModalAnswers.h"
 #include "harness/WindowUnderTest.h"
+#include "platform/memory/FreedMemory.h"
 #include "platform/ui/PrivateMessage.h"
 #include "sync/SyncModeTables.h"
 #include "widgets/ControlMessages.h"
@@ -222,6 +223,7 @@ SessionResult RunSessionInItsOwnProcess(const Sides& sides, int songs) {
     const pid_t child = fork();
     if (child == 0) {
         close(pipe[0]);
+        nativememory::HandLargeBlocksBackAtOnce(); // as the program's main does first
         ChooseOffscreenPlatform();
         int argc = 1;
         char name[] = "window_session_bench";
