@@ -192,6 +192,7 @@ SessionResult RunSession(const Sides& sides, int songs) {
 }
 
 void BM_SessionOfADozenOperations(benchmark::State& state) {
+    nativememory::HandLargeBlocksBackAtOnce(); // as the programs' mains do first
     const int songs = static_cast<int>(state.range(0));
     const Sides sides(songs, "sync-session-bench");
     SessionResult total;
@@ -219,13 +220,4 @@ BENCHMARK(BM_SessionOfADozenOperations)
 
 } // namespace
 
-// The allocator is set up as the programs' mains set it up.
-int main(int argc, char** argv) {
-    nativememory::HandLargeBlocksBackAtOnce();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -1,6 +1,5 @@
 #include "library/ipod/SharedDatabaseBytes.h"
 
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
