@@ -102,14 +102,15 @@ double SortSeconds(const InMemorySync& sync, int count) {
     ADir side2;
     LoadList(side1, ListsOf(count).side1, "/music/one/");
     LoadList(side2, ListsOf(count).side2, "/music/two/");
-    std::vector<const AString*> entries;
+    std::vector<std::u16string_view> entries;
     for (ADir* list : {&side1, &side2}) {
         for (int i = 0; i < list->GetCount(); ++i)
-            entries.push_back(list->GetEntry(i));
+            entries.push_back(list->GetEntry(i)->GetCString());
     }
     const auto start = std::chrono::steady_clock::now();
-    std::sort(entries.begin(), entries.end(),
-              [&sync](const AString* a, const AString* b) { return sync.CompareEntryNames(*a, *b) < 0; });
+    std::sort(entries.begin(), entries.end(), [&sync](std::u16string_view a, std::u16string_view b) {
+        return sync.CompareEntryNames(a, b) < 0;
+    });
     return Seconds(std::chrono::steady_clock::now() - start);
 }
 

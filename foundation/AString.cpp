@@ -125,13 +125,17 @@ int AString::Compare(const char* other) const {
 }
 
 int AString::CompareNoCase(const AString& other) const {
-    const size_t common = std::min(m_text.size(), other.m_text.size());
+    return CompareNoCase(m_text, other.m_text);
+}
+
+int AString::CompareNoCase(std::u16string_view a, std::u16string_view b) {
+    const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
-        const int difference = int(FoldedToLowerAZ(m_text[i])) - int(FoldedToLowerAZ(other.m_text[i]));
+        const int difference = int(FoldedToLowerAZ(a[i])) - int(FoldedToLowerAZ(b[i]));
         if (difference != 0)
             return difference;
     }
-    return int(m_text.size() > common) - int(other.m_text.size() > common);
+    return int(a.size() > common) - int(b.size() > common);
 }
 
 int AString::CompareNoCase(const char* other) const {

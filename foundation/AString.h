@@ -61,6 +61,7 @@ public:
     int Compare(const AString& other) const;
     int Compare(const char* other) const;
     int CompareNoCase(const AString& other) const; // folds A-Z only
+    static int CompareNoCase(std::u16string_view a, std::u16string_view b);
     int CompareNoCase(const char* other) const;
     bool operator==(const AString& other) const { return m_text == other.m_text; }
     bool operator==(const char* other) const { return Compare(other) == 0; }

@@ -215,8 +215,8 @@ bool ASync::PassesFilter(const AString& path) {
            m_options.excludeTypes.Find(extension, 0, false) < 0;
 }
 
-int ASync::CompareEntryNames(const AString& a, const AString& b) const {
-    const int order = m_songEntries ? CompareEntryKeys(a, b) : a.CompareNoCase(b);
+int ASync::CompareEntryNames(std::u16string_view a, std::u16string_view b) const {
+    const int order = m_songEntries ? CompareEntryKeys(a, b) : AString::CompareNoCase(a, b);
     return (order > 0) - (order < 0);
 }
 
@@ -729,7 +729,7 @@ int ASync::ReadRememberedSide(Side side, const CancelCallback& cancel) {
         remembered.deviceId = GetDeviceId(snapshot);
         if (const int scanned = ScanSnapshot(snapshot, cancel))
             return scanned;
-        remembered.entries = SortedEntries(snapshot, nullptr);
+        remembered.entries = SortedEntries(snapshot, nullptr, ListDuringWalk::kGone);
         return 0;
     });
 }
@@ -916,7 +916,7 @@ int ASync::CalculateTwoWay(const CancelCallback& cancel, bool checkFields) {
 // The entries of a list in the walk's order. The list is sorted itself (its own lookups rely on it);
 // should its order differ from the walk's, the walk sorts its view. Entries without a name to pair them
 // by are left out: they are never paired, replaced or deleted.
-ASync::WalkList ASync::SortedEntries(ADir& list, const char* sortingText) {
+ASync::WalkList ASync::SortedEntries(ADir& list, const char* sortingText, ListDuringWalk during) {
     if (list.GetCount() > 0 && sortingText) {
         AString description;
         list.GetDescription(description, 0);
@@ -925,7 +925,7 @@ ASync::WalkList ASync::SortedEntries(ADir& list, const char* sortingText) {
     if (list.GetCount() > 0)
         list.Sort(1);
     WalkList walkList;
-    walkList.texts.reserve(static_cast<size_t>(list.GetCount()));
+    walkList.entries.reserve(static_cast<size_t>(list.GetCount()));
     for (int i = 0; i < list.GetCount(); ++i) {
         const AString* entry = list.GetEntry(i);
         if (!entry)
@@ -935,13 +935,13 @@ ASync::WalkList ASync::SortedEntries(ADir& list, const char* sortingText) {
                             ResolveFile(JoinPath(list.GetRootPath(), *entry)) + "\r\n");
             continue;
         }
-        walkList.texts.push_back(*entry);
+        const std::u16string_view kept =
+            during == ListDuringWalk::kKept ? list.GetKeptEntry(i) : std::u16string_view();
+        walkList.entries.push_back(kept.empty() ? walkList.copies.Keep(entry->GetCString()) : kept);
     }
-    walkList.entries.reserve(walkList.texts.size());
-    for (const AString& text : walkList.texts)
-        walkList.entries.push_back(&text);
-    SyncEntryWalk::SortEntries(
-        walkList.entries, [this](const AString& a, const AString& b) { return CompareEntryNames(a, b); });
+    SyncEntryWalk::SortEntries(walkList.entries, [this](std::u16string_view a, std::u16string_view b) {
+        return CompareEntryNames(a, b);
+    });
     return walkList;
 }
 
@@ -951,7 +951,7 @@ bool ASync::IsPairable(const AString& entry) const {
 
 SyncEntryWalk ASync::MakeWalk(std::vector<const SyncEntryWalk::Entries*> lists) const {
     return SyncEntryWalk(std::move(lists),
-                         [this](const AString& a, const AString& b) { return CompareEntryNames(a, b); });
+                         [this](std::u16string_view a, std::u16string_view b) { return CompareEntryNames(a, b); });
 }
 
 // Decides key after key. A key's conflict is logged and the walk goes on; the result is 0, the
@@ -993,7 +993,7 @@ bool ASync::IsConflict(const SyncEntryWalk& walk, std::initializer_list<int> lis
     for (const int list : lists) {
         const auto matches = walk.Matches(list);
         if (matches.size() > 1) {
-            m_progress->LogError(kErrorDuplicateNames, *matches[0], AString(" ") + *matches[1]);
+            m_progress->LogError(kErrorDuplicateNames, AString(matches[0]), AString(" ") + AString(matches[1]));
             return true;
         }
     }
@@ -1011,8 +1011,8 @@ int ASync::WalkOneWay(ADir& source, ADir& target, const CancelCallback& cancel, 
     const AString syncing = AString("Syncing: ") + AString::FromInt(source.GetCount()) + " in source and " +
                             AString::FromInt(target.GetCount()) + " in dest.";
     m_progress->PushRange(1.0, &syncing);
-    const WalkList sourceEntries = SortedEntries(source, "Sorting Directory List 1... ");
-    const WalkList targetEntries = SortedEntries(target, "Sorting Directory List 2... ");
+    const WalkList sourceEntries = SortedEntries(source, "Sorting Directory List 1... ", ListDuringWalk::kKept);
+    const WalkList targetEntries = SortedEntries(target, "Sorting Directory List 2... ", ListDuringWalk::kKept);
     SyncEntryWalk walk = MakeWalk({&sourceEntries.entries, &targetEntries.entries});
     const int result = WalkKeys(walk, cancel, [&](const SyncEntryWalk& step) {
         return DecideOneWayKey(step, source, target, checkFields);
@@ -1027,11 +1027,12 @@ int ASync::DecideOneWayKey(const SyncEntryWalk& walk, ADir& source, ADir& target
     const auto inSource = walk.Matches(0);
     const auto inTarget = walk.Matches(1);
     if (inSource.empty())
-        return AddDeleteForMissing(JoinPath(target.GetRootPath(), *inTarget[0]));
-    const AString sourcePath = JoinPath(source.GetRootPath(), *inSource[0]);
+        return AddDeleteForMissing(JoinPath(target.GetRootPath(), AString(inTarget[0])));
+    const AString sourceEntry(inSource[0]);
+    const AString sourcePath = JoinPath(source.GetRootPath(), sourceEntry);
     if (inTarget.empty())
-        return DecidePair(sourcePath, JoinPath(target.GetRootPath(), *inSource[0]), 0, checkFields);
-    const AString targetPath = JoinPath(target.GetRootPath(), *inTarget[0]);
+        return DecidePair(sourcePath, JoinPath(target.GetRootPath(), sourceEntry), 0, checkFields);
+    const AString targetPath = JoinPath(target.GetRootPath(), AString(inTarget[0]));
     if (IsDirectory(sourcePath) != IsDirectory(targetPath))
         return ReportFolderFileClash(sourcePath, targetPath);
     return DecidePair(sourcePath, targetPath, 1, checkFields);
@@ -1046,8 +1047,8 @@ int ASync::WalkTwoWay(const CancelCallback& cancel, bool checkFields) {
     const AString syncing = AString("Syncing: ") + AString::FromInt(m_directory1->GetCount()) +
                             " files and " + AString::FromInt(m_directory2->GetCount()) + " files";
     m_progress->PushRange(1.0, &syncing);
-    const WalkList entries1 = SortedEntries(*m_directory1, "Sorting Directory List 1... ");
-    const WalkList entries2 = SortedEntries(*m_directory2, "Sorting Directory List 2... ");
+    const WalkList entries1 = SortedEntries(*m_directory1, "Sorting Directory List 1... ", ListDuringWalk::kKept);
+    const WalkList entries2 = SortedEntries(*m_directory2, "Sorting Directory List 2... ", ListDuringWalk::kKept);
     WalkList snapshot1 = TakeRememberedSide(kSide1);
     WalkList snapshot2 = TakeRememberedSide(kSide2);
     if (!KeepsMemoryOfEmptiedSide(kSide1, entries1.entries, snapshot1.entries, entries2.entries))
@@ -1067,7 +1068,8 @@ int ASync::WalkTwoWay(const CancelCallback& cancel, bool checkFields) {
 bool ASync::KeepsMemoryOfEmptiedSide(Side side, const SyncEntryWalk::Entries& entries,
                                      const SyncEntryWalk::Entries& snapshot, const SyncEntryWalk::Entries& other) {
     const int count = EmptiedSide::WouldDelete(
-        entries, snapshot, other, [this](const AString& a, const AString& b) { return CompareEntryNames(a, b); });
+        entries, snapshot, other,
+        [this](std::u16string_view a, std::u16string_view b) { return CompareEntryNames(a, b); });
     if (count == 0)
         return true;
     AString emptied;
@@ -1105,17 +1107,21 @@ int ASync::DecideTwoWayKey(const SyncEntryWalk& walk, bool checkFields) {
     const AString& root1 = m_directory1->GetRootPath();
     const AString& root2 = m_directory2->GetRootPath();
     if (!in1.empty() && !in2.empty()) {
-        const AString path1 = JoinPath(root1, *in1[0]);
-        const AString path2 = JoinPath(root2, *in2[0]);
+        const AString path1 = JoinPath(root1, AString(in1[0]));
+        const AString path2 = JoinPath(root2, AString(in2[0]));
         const bool folder = IsDirectory(path1);
         if (folder != IsDirectory(path2))
             return ReportFolderFileClash(path1, path2);
         return folder ? 0 : DecideTwoWay(path1, path2, checkFields);
     }
-    if (!in1.empty())
-        return DecideOneSided(JoinPath(root1, *in1[0]), root2, *in1[0], !walk.Matches(kSnapshot2).empty());
-    if (!in2.empty())
-        return DecideOneSided(JoinPath(root2, *in2[0]), root1, *in2[0], !walk.Matches(kSnapshot1).empty());
+    if (!in1.empty()) {
+        const AString entry(in1[0]);
+        return DecideOneSided(JoinPath(root1, entry), root2, entry, !walk.Matches(kSnapshot2).empty());
+    }
+    if (!in2.empty()) {
+        const AString entry(in2[0]);
+        return DecideOneSided(JoinPath(root2, entry), root1, entry, !walk.Matches(kSnapshot1).empty());
+    }
     return 0;
 }
 

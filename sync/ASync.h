@@ -13,6 +13,7 @@
 #include "foundation/ASemaphore.h"
 #include "foundation/AString.h"
 #include "foundation/CancelCallback.h"
+#include "foundation/TextStore.h"
 #include "sync/ActionTally.h"
 #include "sync/FullSides.h"
 #include "sync/KeptSnapshot.h"
@@ -94,7 +95,7 @@ public:
     // Virtual operations, in the order the derived syncs know them by.
     virtual bool PassesFilter(const AString& path);
     // The one order of the walk and of every sort it relies on: below 0, 0, above 0.
-    virtual int CompareEntryNames(const AString& a, const AString& b) const;
+    virtual int CompareEntryNames(std::u16string_view a, std::u16string_view b) const;
     virtual bool CompareContents(const AString& a, const AString& b);
     // Alike by size and modification time.
     virtual bool CompareFileInfo(const AString& a, const AString& b);
@@ -332,13 +333,15 @@ private:
     int DecideTwoWayKey(const SyncEntryWalk& walk, bool checkFields);
     int DecideOneSided(const AString& path, const AString& otherRoot, const AString& entry,
                        bool inOtherSnapshot);
-    // A list's entries in the walk's order. The texts are copies: a list may hand out every entry in one
-    // buffer that the next entry overwrites.
+    // A list's entries in the walk's order: views of the texts the list keeps in place, else of copies
+    // (a list may hand out every entry in one buffer that the next entry overwrites).
     struct WalkList {
-        std::vector<AString> texts;
+        TextStore copies;
         SyncEntryWalk::Entries entries;
     };
-    WalkList SortedEntries(ADir& list, const char* sortingText);
+    // Whether the walk may view the texts the list keeps: not where the list goes before the walk.
+    enum class ListDuringWalk { kKept, kGone };
+    WalkList SortedEntries(ADir& list, const char* sortingText, ListDuringWalk during);
     SyncEntryWalk MakeWalk(std::vector<const SyncEntryWalk::Entries*> lists) const;
     int WalkKeys(SyncEntryWalk& walk, const CancelCallback& cancel,
                  const std::function<int(const SyncEntryWalk&)>& decide);
@@ -436,7 +439,7 @@ private:
     // Which actions of the list the last PerformActions carried out.
     std::vector<bool> m_carriedOut;
     // What the last run left undone, held back from the snapshots it renews.
-    TwoWayMemory m_memory{[this](const AString& a, const AString& b) { return CompareEntryNames(a, b); }};
+    TwoWayMemory m_memory{[this](std::u16string_view a, std::u16string_view b) { return CompareEntryNames(a, b); }};
     FullSides m_fullSides;
     RemovedFilesNotice m_removedFilesNotice;
     ReadOnlySides m_ownReadOnlySides;

@@ -114,9 +114,9 @@ ADirSong* ASyncPlayLists::PlayListList(Side side) const {
 // ---- Entries ----
 
 // The main library pairs with the main library and comes first, whatever a playlist is called.
-int ASyncPlayLists::CompareEntryNames(const AString& a, const AString& b) const {
-    const bool libraryA = IsLibraryEntry(a);
-    const bool libraryB = IsLibraryEntry(b);
+int ASyncPlayLists::CompareEntryNames(std::u16string_view a, std::u16string_view b) const {
+    const bool libraryA = IsLibraryEntry(AString(a));
+    const bool libraryB = IsLibraryEntry(AString(b));
     if (libraryA || libraryB)
         return libraryA == libraryB ? 0 : (libraryA ? -1 : 1);
     return ASync::CompareEntryNames(a, b);

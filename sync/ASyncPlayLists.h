@@ -51,7 +51,7 @@ public:
     // The side on which action `index` makes its playlist; 0 when it makes none.
     int CreatedSide(int index) const;
 
-    int CompareEntryNames(const AString& a, const AString& b) const override;
+    int CompareEntryNames(std::u16string_view a, std::u16string_view b) const override;
     bool CompareContents(const AString&, const AString&) override { return false; }
     bool CompareFileInfo(const AString&, const AString&) override { return false; }
     bool IsDirectory(const AString&) override { return false; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 void SyncEntryWalk::SortEntries(Entries& entries, const Compare& compare) {
-    const auto less = [&compare](const AString* a, const AString* b) { return compare(*a, *b) < 0; };
+    const auto less = [&compare](std::u16string_view a, std::u16string_view b) { return compare(a, b) < 0; };
     if (!std::is_sorted(entries.begin(), entries.end(), less))
         std::stable_sort(entries.begin(), entries.end(), less);
 }
@@ -16,34 +16,40 @@ SyncEntryWalk::SyncEntryWalk(std::vector<const Entries*> lists, Compare compare)
     }
 }
 
-const AString* SyncEntryWalk::SmallestHead() const {
-    const AString* smallest = nullptr;
-    for (const Cursor& cursor : m_cursors) {
+bool SyncEntryWalk::SmallestHead(size_t& list, size_t& index) const {
+    bool found = false;
+    for (size_t i = 0; i < m_cursors.size(); ++i) {
+        const Cursor& cursor = m_cursors[i];
         if (cursor.head >= cursor.entries->size())
             continue;
-        const AString* head = (*cursor.entries)[cursor.head];
-        if (!smallest || m_compare(*head, *smallest) < 0)
-            smallest = head;
+        if (!found ||
+            m_compare((*cursor.entries)[cursor.head], (*m_cursors[list].entries)[m_cursors[list].head]) < 0) {
+            list = i;
+            index = cursor.head;
+            found = true;
+        }
     }
-    return smallest;
+    return found;
 }
 
 bool SyncEntryWalk::Next() {
-    const AString* key = SmallestHead();
-    if (!key)
+    size_t keyList = 0;
+    size_t keyIndex = 0;
+    if (!SmallestHead(keyList, keyIndex))
         return false;
-    for (Cursor& cursor : m_cursors) {
+    const std::u16string_view key = (*m_cursors[keyList].entries)[keyIndex];
+    for (size_t i = 0; i < m_cursors.size(); ++i) {
+        Cursor& cursor = m_cursors[i];
         cursor.matchStart = cursor.head;
-        while (
-            cursor.head < cursor.entries->size() &&
-            ((*cursor.entries)[cursor.head] == key || m_compare(*(*cursor.entries)[cursor.head], *key) == 0))
+        while (cursor.head < cursor.entries->size() &&
+               ((i == keyList && cursor.head == keyIndex) || m_compare((*cursor.entries)[cursor.head], key) == 0))
             ++cursor.head;
         m_passed += static_cast<int>(cursor.head - cursor.matchStart);
     }
     return true;
 }
 
-std::span<const AString* const> SyncEntryWalk::Matches(int list) const {
+std::span<const std::u16string_view> SyncEntryWalk::Matches(int list) const {
     const Cursor& cursor = m_cursors.at(static_cast<size_t>(list));
     return {cursor.entries->data() + cursor.matchStart, cursor.head - cursor.matchStart};
 }

@@ -3,17 +3,17 @@
 // smallest left at any head) with, for every list, its entries that equal that key. A list that has
 // run out simply has no entries for the remaining keys: no marker text stands for its end.
 
-#include "foundation/AString.h"
-
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 class SyncEntryWalk {
 public:
-    using Entries = std::vector<const AString*>;
+    // Views of texts that the lists, or whoever made the entries, keep while the walk runs.
+    using Entries = std::vector<std::u16string_view>;
     // Below 0, 0 or above 0, as a < b, a = b, a > b.
-    using Compare = std::function<int(const AString& a, const AString& b)>;
+    using Compare = std::function<int(std::u16string_view a, std::u16string_view b)>;
 
     // Puts the entries in the comparator's order unless they are in it already; the order of equal
     // entries is kept.
@@ -25,7 +25,7 @@ public:
     // Moves to the next key; false once every list has run out.
     bool Next();
     // The entries of list `list` equal to the current key; empty when the key is not in that list.
-    std::span<const AString* const> Matches(int list) const;
+    std::span<const std::u16string_view> Matches(int list) const;
     // Entries of all lists passed so far, and of all lists together: the walk's progress.
     int Passed() const { return m_passed; }
     int Total() const { return m_total; }
@@ -37,7 +37,8 @@ private:
         size_t matchStart = 0;
     };
 
-    const AString* SmallestHead() const;
+    // The position of the smallest head, as list and index; false once every list has run out.
+    bool SmallestHead(size_t& list, size_t& index) const;
 
     std::vector<Cursor> m_cursors;
     Compare m_compare;

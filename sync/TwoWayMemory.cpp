@@ -44,12 +44,12 @@ void TwoWayMemory::Forget(const AString& path) {
 
 void TwoWayMemory::Sort(std::vector<AString>& paths) const {
     std::sort(paths.begin(), paths.end(),
-              [this](const AString& a, const AString& b) { return m_compare(a, b) < 0; });
+              [this](const AString& a, const AString& b) { return m_compare(a.GetCString(), b.GetCString()) < 0; });
 }
 
 bool TwoWayMemory::Lists(const std::vector<AString>& paths, const AString& path) const {
     return std::binary_search(paths.begin(), paths.end(), path,
-                              [this](const AString& a, const AString& b) { return m_compare(a, b) < 0; });
+                              [this](const AString& a, const AString& b) { return m_compare(a.GetCString(), b.GetCString()) < 0; });
 }
 
 // Some lists name their entries only once sorted.

@@ -162,9 +162,7 @@ void AppendFoldedKey(std::u16string& key, const char16_t* source, size_t length)
 
 } // namespace
 
-int CompareEntryKeys(const AString& a, const AString& b) {
-    const std::u16string& first = a.GetCString();
-    const std::u16string& second = b.GetCString();
+int CompareEntryKeys(std::u16string_view first, std::u16string_view second) {
     const size_t firstLength = KeyLength(first);
     const size_t secondLength = KeyLength(second);
     const size_t common = std::min(firstLength, secondLength);

@@ -76,7 +76,7 @@ AString EntryWithoutId(const AString& entry);
 // with A-Z folded; a text without '?' compares as if one followed it. Lists sorted by their whole entry
 // texts are in this order too, because '?' only starts the id tail: so every song list, whatever it
 // keeps, walks in step with the others.
-int CompareEntryKeys(const AString& a, const AString& b);
+int CompareEntryKeys(std::u16string_view a, std::u16string_view b);
 // A key whose plain comparison orders entries as CompareEntryKeys does (the entry key folded, then
 // '?'): made once for each entry of a long sort, it spares every comparison the folding.
 std::u16string EntrySortKey(const AString& entry);

@@ -343,6 +343,10 @@ const AString* ADir::GetEntry(int index) {
     return &m_entries.GetName(index);
 }
 
+std::u16string_view ADir::GetKeptEntry(int) {
+    return {};
+}
+
 int ADir::AddEntry(const AString& name, uint32_t allowEmpty) {
     if (name.IsEmpty() && !allowEmpty)
         return kErrorEndOfStream;

@@ -108,6 +108,9 @@ public:
     virtual uint32_t FileExists(const AString& path);
     // Null for an index outside the list.
     virtual const AString* GetEntry(int index);
+    // GetEntry's text where the list keeps it in place until it is sorted or changed again, so that a
+    // walk over the list needs no copy of it; empty where the list does not.
+    virtual std::u16string_view GetKeptEntry(int index);
     virtual int AddEntry(const AString& name, uint32_t allowEmpty);
     // Takes in entry `index` of `from`, a list of the same kind, as that list keeps it: a two-way sync's
     // memory takes back an entry that a new read of its side no longer finds. 0, -11167 for a list of

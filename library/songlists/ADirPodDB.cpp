@@ -256,6 +256,10 @@ const AString* ADirPodDB::GetEntry(int index) {
     return &m_entryBuffer;
 }
 
+std::u16string_view ADirPodDB::GetKeptEntry(int index) {
+    return m_database->GetEntry(index) ? m_database->GetEntryText(index) : std::u16string_view();
+}
+
 void ADirPodDB::Clear() {
     ADir::Clear();
     m_musicFilesUnread = false;

@@ -64,6 +64,7 @@ public:
     int DropEntry(int index) override;
     uint32_t FileExists(const AString& entry) override;
     const AString* GetEntry(int index) override;
+    std::u16string_view GetKeptEntry(int index) override;
     void Clear() override;
     // Reads the files below the music folder first when the last read left them to the record. A
     // folder that cannot be listed any more (the iPod is gone) leaves out what it could not list: the

@@ -51,7 +51,7 @@ int ADirSongDir::FindSongEntry(const AString& key) const {
     const int count = m_songEntries.GetCount();
     // The key's place in the direction of the last sort.
     const auto orderAt = [&](int i) {
-        const int order = CompareEntryKeys(m_songEntries.GetName(i), key);
+        const int order = CompareEntryKeys(m_songEntries.GetName(i).GetCString(), key.GetCString());
         return m_order == Order::Descending ? -order : order;
     };
     if (m_order == Order::Unsorted) {

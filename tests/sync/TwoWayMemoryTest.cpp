@@ -139,7 +139,7 @@ TEST_P(MemoryOfEveryKind, TakesBackWhatItHoldsAndKeepsWhatTheReadFound) {
     ASSERT_EQ(snapshot->Open(&root, 0, CancelCallback()), 0);
     ASSERT_EQ(Titles(*snapshot), (std::set<std::string>{"Apple", "Berry"}));
 
-    TwoWayMemory memory([](const AString& a, const AString& b) { return CompareEntryKeys(a, b); });
+    TwoWayMemory memory([](std::u16string_view a, std::u16string_view b) { return CompareEntryKeys(a, b); });
     memory.KeepAsRemembered(PathOf(*snapshot, "Berry"));
     Remove("Berry");
     Add("Cherry");
@@ -174,7 +174,7 @@ TEST_P(MemoryOfEveryKind, ASideThatCannotBeReadAgainTakesInWhatTheRunCarriedOut)
     std::unique_ptr<ADir> snapshot = NewList();
     ASSERT_EQ(snapshot->Load(reader, 0), 0);
 
-    TwoWayMemory memory([](const AString& a, const AString& b) { return CompareEntryKeys(a, b); });
+    TwoWayMemory memory([](std::u16string_view a, std::u16string_view b) { return CompareEntryKeys(a, b); });
     const AString cherry = PathOf(*side, "Cherry");
     memory.Arrived(*side, cherry, *side, cherry);
     memory.Removed(*side, PathOf(*side, "Berry"));

@@ -137,9 +137,9 @@ TEST(EntryTextTest, EntryKeysOrderAsWholeEntriesSort) {
         {"\\A\\*?1", "\\A\\Song?1", -1},      {"\\A\\Song_?1", "\\A\\Song", 1},
     };
     for (const auto& c : cases) {
-        const int order = CompareEntryKeys(AString(c.a), AString(c.b));
+        const int order = CompareEntryKeys(AString(c.a).GetCString(), AString(c.b).GetCString());
         EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.a << " / " << c.b;
-        const int reverse = CompareEntryKeys(AString(c.b), AString(c.a));
+        const int reverse = CompareEntryKeys(AString(c.b).GetCString(), AString(c.a).GetCString());
         EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign) << c.b << " / " << c.a;
         // The keys of a long sort order the same way.
         const int byKey = EntrySortKey(AString(c.a)).compare(EntrySortKey(AString(c.b)));

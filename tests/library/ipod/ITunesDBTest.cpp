@@ -457,7 +457,7 @@ TEST(ITunesDB, ALongListIsSortedWholeInTheOrderOfItsEntryKeys) {
             if (i == 0)
                 continue;
             const AString previous(db.GetEntryText(i - 1));
-            const int byKey = CompareEntryKeys(previous, text);
+            const int byKey = CompareEntryKeys(previous.GetCString(), text.GetCString());
             const bool handlesInOrder = (db.GetEntry(i - 1)->GetHandle() < track->GetHandle()) == ascending;
             ASSERT_TRUE(ascending ? byKey < 0 || (byKey == 0 && handlesInOrder)
                                   : byKey > 0 || (byKey == 0 && handlesInOrder))
