@@ -6,7 +6,6 @@
 #include "foundation/AString.h"
 #include "library/entries/EntryText.h"
 #include "library/itunes/ITunesTrackBinding.h"
-#include "library/tags/SongFields.h"
 
 #include <cstdint>
 #include <memory>
@@ -90,12 +89,21 @@ public:
     int Load(AFile& stream);
 
 private:
-    // The song's fields (its name is the title) and what the record adds; saved are the name, album,
-    // artist, genre, composer, track number, year, bit rate, duration, size, modification time, path,
-    // extension, name checksum and database id, in this order.
-    struct Record : SongFields {
-        uint64_t modTime = 0;
+    // The fields a song keeps, declared in the order they are saved. Its name is the title.
+    struct Record {
+        AString title;
+        AString album;
+        AString artist;
+        AString genre;
+        AString composer;
+        uint32_t trackNumber = 0;
+        uint32_t year = 0;
+        uint32_t bitRate = 0;  // kbit/s
+        uint32_t duration = 0; // whole seconds
+        uint32_t fileSize = 0; // low 32 bits
+        uint64_t modTime = 0;  // Mac time
         AString path;
+        AString extension;
         uint32_t nameChecksum = 0;
         uint32_t databaseID = 0;
 
@@ -118,8 +126,8 @@ private:
     Record m_record;
     std::optional<uint64_t> m_audioSize;
     std::vector<std::unique_ptr<ITunesTrackBinding>> m_bindings;
-    uint32_t m_playedCount = 0;
     uint64_t m_playedDate = 0;
+    uint32_t m_playedCount = 0;
     uint32_t m_rating = 0;
     AString m_comment;
     AString m_equalizer;

@@ -11,6 +11,7 @@
 #include "library/itunes/ReadTunesPrefs.h"
 #include "library/songlists/MusicFolderClaim.h"
 #include "library/songlists/PodRemovedFiles.h"
+#include "library/tags/SongFields.h"
 #include "platform/files/PathSeparator.h"
 
 namespace {
