@@ -9,6 +9,13 @@
 
 class TextStore {
 public:
+    TextStore() = default;
+    // A copy would leave the views of its texts pointing into the original.
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+    TextStore(TextStore&&) = default;
+    TextStore& operator=(TextStore&&) = default;
+
     std::u16string_view Keep(std::u16string_view text);
     void Clear() { m_blocks.clear(); }
 

@@ -734,7 +734,7 @@ int ASync::ReadRememberedSide(Side side, const CancelCallback& cancel) {
     });
 }
 
-ASync::WalkList ASync::TakeRememberedSide(Side side) {
+WalkList ASync::TakeRememberedSide(Side side) {
     RememberedSide remembered = std::exchange(m_remembered[side - kSide1], RememberedSide());
     KeptSnapshot& kept = side == kSide1 ? m_snapshot1 : m_snapshot2;
     if (kept.Count() == 0)
@@ -916,7 +916,7 @@ int ASync::CalculateTwoWay(const CancelCallback& cancel, bool checkFields) {
 // The entries of a list in the walk's order. The list is sorted itself (its own lookups rely on it);
 // should its order differ from the walk's, the walk sorts its view. Entries without a name to pair them
 // by are left out: they are never paired, replaced or deleted.
-ASync::WalkList ASync::SortedEntries(ADir& list, const char* sortingText, ListDuringWalk during) {
+WalkList ASync::SortedEntries(ADir& list, const char* sortingText, ListDuringWalk during) {
     if (list.GetCount() > 0 && sortingText) {
         AString description;
         list.GetDescription(description, 0);
@@ -925,7 +925,7 @@ ASync::WalkList ASync::SortedEntries(ADir& list, const char* sortingText, ListDu
     if (list.GetCount() > 0)
         list.Sort(1);
     WalkList walkList;
-    walkList.entries.reserve(static_cast<size_t>(list.GetCount()));
+    walkList.Reserve(static_cast<size_t>(list.GetCount()));
     for (int i = 0; i < list.GetCount(); ++i) {
         const AString* entry = list.GetEntry(i);
         if (!entry)
@@ -937,11 +937,9 @@ ASync::WalkList ASync::SortedEntries(ADir& list, const char* sortingText, ListDu
         }
         const std::u16string_view kept =
             during == ListDuringWalk::kKept ? list.GetKeptEntry(i) : std::u16string_view();
-        walkList.entries.push_back(kept.empty() ? walkList.copies.Keep(entry->GetCString()) : kept);
+        walkList.Add(kept, entry->GetCString());
     }
-    SyncEntryWalk::SortEntries(walkList.entries, [this](std::u16string_view a, std::u16string_view b) {
-        return CompareEntryNames(a, b);
-    });
+    walkList.Sort(EntryOrder());
     return walkList;
 }
 
@@ -949,9 +947,12 @@ bool ASync::IsPairable(const AString& entry) const {
     return !(m_songEntries ? EntryWithoutId(entry) : entry).IsEmpty();
 }
 
+SyncEntryWalk::Compare ASync::EntryOrder() const {
+    return [this](std::u16string_view a, std::u16string_view b) { return CompareEntryNames(a, b); };
+}
+
 SyncEntryWalk ASync::MakeWalk(std::vector<const SyncEntryWalk::Entries*> lists) const {
-    return SyncEntryWalk(std::move(lists),
-                         [this](std::u16string_view a, std::u16string_view b) { return CompareEntryNames(a, b); });
+    return SyncEntryWalk(std::move(lists), EntryOrder());
 }
 
 // Decides key after key. A key's conflict is logged and the walk goes on; the result is 0, the
@@ -1013,7 +1014,7 @@ int ASync::WalkOneWay(ADir& source, ADir& target, const CancelCallback& cancel, 
     m_progress->PushRange(1.0, &syncing);
     const WalkList sourceEntries = SortedEntries(source, "Sorting Directory List 1... ", ListDuringWalk::kKept);
     const WalkList targetEntries = SortedEntries(target, "Sorting Directory List 2... ", ListDuringWalk::kKept);
-    SyncEntryWalk walk = MakeWalk({&sourceEntries.entries, &targetEntries.entries});
+    SyncEntryWalk walk = MakeWalk({&sourceEntries.Entries(), &targetEntries.Entries()});
     const int result = WalkKeys(walk, cancel, [&](const SyncEntryWalk& step) {
         return DecideOneWayKey(step, source, target, checkFields);
     });
@@ -1047,16 +1048,19 @@ int ASync::WalkTwoWay(const CancelCallback& cancel, bool checkFields) {
     const AString syncing = AString("Syncing: ") + AString::FromInt(m_directory1->GetCount()) +
                             " files and " + AString::FromInt(m_directory2->GetCount()) + " files";
     m_progress->PushRange(1.0, &syncing);
+    // Each memory shares the texts of its side as soon as that side is sorted, before the next one is.
     const WalkList entries1 = SortedEntries(*m_directory1, "Sorting Directory List 1... ", ListDuringWalk::kKept);
-    const WalkList entries2 = SortedEntries(*m_directory2, "Sorting Directory List 2... ", ListDuringWalk::kKept);
     WalkList snapshot1 = TakeRememberedSide(kSide1);
+    snapshot1.ShareTextsWith(entries1, EntryOrder());
+    const WalkList entries2 = SortedEntries(*m_directory2, "Sorting Directory List 2... ", ListDuringWalk::kKept);
     WalkList snapshot2 = TakeRememberedSide(kSide2);
-    if (!KeepsMemoryOfEmptiedSide(kSide1, entries1.entries, snapshot1.entries, entries2.entries))
+    snapshot2.ShareTextsWith(entries2, EntryOrder());
+    if (!KeepsMemoryOfEmptiedSide(kSide1, entries1.Entries(), snapshot1.Entries(), entries2.Entries()))
         snapshot1 = WalkList();
-    if (!KeepsMemoryOfEmptiedSide(kSide2, entries2.entries, snapshot2.entries, entries1.entries))
+    if (!KeepsMemoryOfEmptiedSide(kSide2, entries2.Entries(), snapshot2.Entries(), entries1.Entries()))
         snapshot2 = WalkList();
     SyncEntryWalk walk =
-        MakeWalk({&entries1.entries, &snapshot1.entries, &entries2.entries, &snapshot2.entries});
+        MakeWalk({&entries1.Entries(), &snapshot1.Entries(), &entries2.Entries(), &snapshot2.Entries()});
     const int result =
         WalkKeys(walk, cancel, [&](const SyncEntryWalk& step) { return DecideTwoWayKey(step, checkFields); });
     CloseWalk(result, "Error Sync'ing!");
@@ -1067,9 +1071,7 @@ int ASync::WalkTwoWay(const CancelCallback& cancel, bool checkFields) {
 // keep every song of the other side and bring it back to the emptied one.
 bool ASync::KeepsMemoryOfEmptiedSide(Side side, const SyncEntryWalk::Entries& entries,
                                      const SyncEntryWalk::Entries& snapshot, const SyncEntryWalk::Entries& other) {
-    const int count = EmptiedSide::WouldDelete(
-        entries, snapshot, other,
-        [this](std::u16string_view a, std::u16string_view b) { return CompareEntryNames(a, b); });
+    const int count = EmptiedSide::WouldDelete(entries, snapshot, other, EntryOrder());
     if (count == 0)
         return true;
     AString emptied;

@@ -13,7 +13,6 @@
 #include "foundation/ASemaphore.h"
 #include "foundation/AString.h"
 #include "foundation/CancelCallback.h"
-#include "foundation/TextStore.h"
 #include "sync/ActionTally.h"
 #include "sync/FullSides.h"
 #include "sync/KeptSnapshot.h"
@@ -24,6 +23,7 @@
 #include "sync/SyncEntryWalk.h"
 #include "sync/SyncOptions.h"
 #include "sync/TwoWayMemory.h"
+#include "sync/WalkList.h"
 
 #include <cstdint>
 #include <functional>
@@ -333,15 +333,10 @@ private:
     int DecideTwoWayKey(const SyncEntryWalk& walk, bool checkFields);
     int DecideOneSided(const AString& path, const AString& otherRoot, const AString& entry,
                        bool inOtherSnapshot);
-    // A list's entries in the walk's order: views of the texts the list keeps in place, else of copies
-    // (a list may hand out every entry in one buffer that the next entry overwrites).
-    struct WalkList {
-        TextStore copies;
-        SyncEntryWalk::Entries entries;
-    };
     // Whether the walk may view the texts the list keeps: not where the list goes before the walk.
     enum class ListDuringWalk { kKept, kGone };
     WalkList SortedEntries(ADir& list, const char* sortingText, ListDuringWalk during);
+    SyncEntryWalk::Compare EntryOrder() const;
     SyncEntryWalk MakeWalk(std::vector<const SyncEntryWalk::Entries*> lists) const;
     int WalkKeys(SyncEntryWalk& walk, const CancelCallback& cancel,
                  const std::function<int(const SyncEntryWalk&)>& decide);
@@ -439,7 +434,7 @@ private:
     // Which actions of the list the last PerformActions carried out.
     std::vector<bool> m_carriedOut;
     // What the last run left undone, held back from the snapshots it renews.
-    TwoWayMemory m_memory{[this](std::u16string_view a, std::u16string_view b) { return CompareEntryNames(a, b); }};
+    TwoWayMemory m_memory{EntryOrder()};
     FullSides m_fullSides;
     RemovedFilesNotice m_removedFilesNotice;
     ReadOnlySides m_ownReadOnlySides;

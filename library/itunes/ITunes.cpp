@@ -413,6 +413,7 @@ void ITunes::ClearSongIndex() {
     m_playLists.clear();
     m_songs.Clear();
     m_entries.reset();
+    m_entryTexts.Clear();
 }
 
 int ITunes::DeleteSong(int32_t databaseID, bool inITunes) {
@@ -450,12 +451,16 @@ void ITunes::SortEntries(bool ascending) {
     if (!m_entries) {
         m_entries.emplace();
         m_entries->reserve(static_cast<size_t>(m_songs.GetCount()));
-        m_songs.ForEach([this](ITunesSong& song) { m_entries->push_back(song.BuildEntry(m_layout, true)); });
+        m_songs.ForEach([this](ITunesSong& song) { KeepEntryOf(song); });
     }
-    std::stable_sort(m_entries->begin(), m_entries->end(), [ascending](const AString& a, const AString& b) {
-        return ascending ? a.CompareNoCase(b) < 0 : b.CompareNoCase(a) < 0;
+    std::stable_sort(m_entries->begin(), m_entries->end(), [ascending](std::u16string_view a, std::u16string_view b) {
+        return ascending ? AString::CompareNoCase(a, b) < 0 : AString::CompareNoCase(b, a) < 0;
     });
     m_entriesAscending = ascending;
+}
+
+void ITunes::KeepEntryOf(ITunesSong& song) {
+    m_entries->push_back(m_entryTexts.Keep(song.BuildEntry(m_layout, true).GetCString()));
 }
 
 void ITunes::EnsureEntries() {
@@ -471,7 +476,12 @@ ITunesSong* ITunes::GetSongAt(int index) {
     EnsureEntries();
     if (index < 0 || index >= static_cast<int>(m_entries->size()))
         return nullptr;
-    return FindSong(DatabaseIDOfEntry((*m_entries)[index]));
+    return FindSong(DatabaseIDOfEntry(AString((*m_entries)[index])));
+}
+
+std::u16string_view ITunes::GetEntryText(int index) const {
+    return m_entries && index >= 0 && index < static_cast<int>(m_entries->size()) ? (*m_entries)[index]
+                                                                                    : std::u16string_view();
 }
 
 ITunesSong* ITunes::FindSongByEntry(const AString& text) {
@@ -486,9 +496,9 @@ ITunesSong* ITunes::FindSongByEntry(const AString& text) {
     int high = static_cast<int>(m_entries->size()) - 1;
     while (low <= high) {
         const int middle = low + (high - low) / 2;
-        const int order = (*m_entries)[middle].CompareNoCase(key);
+        const int order = AString::CompareNoCase((*m_entries)[middle], key.GetCString());
         if (order == 0)
-            return FindSong(DatabaseIDOfEntry((*m_entries)[middle]));
+            return FindSong(DatabaseIDOfEntry(AString((*m_entries)[middle])));
         // In a descending list the greater texts come first.
         if ((order > 0) == m_entriesAscending)
             high = middle - 1;
@@ -1024,7 +1034,7 @@ int ITunes::TakeSong(const ITunesSong& song) {
     copy->SetDatabaseID(id);
     ITunesSong* taken = IndexLoadedSong(std::move(copy));
     if (m_entries)
-        m_entries->push_back(taken->BuildEntry(m_layout, true));
+        KeepEntryOf(*taken);
     return 0;
 }
 

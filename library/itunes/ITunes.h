@@ -7,6 +7,7 @@
 
 #include "foundation/AString.h"
 #include "foundation/CancelCallback.h"
+#include "foundation/TextStore.h"
 #include "library/entries/EntryText.h"
 #include "library/itunes/ITunesBindingOwner.h"
 #include "library/itunes/ITunesPlayData.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class AFile;
@@ -139,6 +141,8 @@ public:
     void SortEntries(bool ascending);
     // The song of entry `index`: null when its song was deleted since or the index is outside the list.
     ITunesSong* GetSongAt(int index);
+    // The sorted entry text at `index`, valid until the entries are made again; empty outside the list.
+    std::u16string_view GetEntryText(int index) const;
     // The song whose entry text is `text` (a leading '\' may be missing), found in the direction of the
     // last sort.
     ITunesSong* FindSongByEntry(const AString& text);
@@ -224,6 +228,7 @@ private:
     int RunAdd(const std::function<itunesapp::Status(std::shared_ptr<itunesapp::OperationStatus>&)>& start,
                std::shared_ptr<itunesapp::TrackCollection>& tracks);
     void EnsureEntries();
+    void KeepEntryOf(ITunesSong& song);
     void ReleaseTracks();
     bool LoadSongs(AFile& stream, int& result);
     // A song read from a record, bound to no track, into the index.
@@ -236,7 +241,8 @@ private:
     // The index owns the songs that the playlists point to: it is made before and goes after them.
     ITunesSongIndex m_songs;
     std::vector<std::unique_ptr<ITunesPlayList>> m_playLists;
-    std::optional<std::vector<AString>> m_entries;
+    std::optional<std::vector<std::u16string_view>> m_entries;
+    TextStore m_entryTexts;
     bool m_entriesAscending = true;
     EntryLayout m_layout = kInitialFolderLayout;
     AString m_folderPattern;

@@ -76,6 +76,14 @@ const AString* ADirTunesSource::GetEntry(int index) {
     return &m_entryBuffer;
 }
 
+std::u16string_view ADirTunesSource::GetKeptEntry(int index) {
+    if (m_keptPlayList || !m_client)
+        return {};
+    const AString* entry = GetEntry(index);
+    const std::u16string_view kept = m_client->GetEntryText(index);
+    return entry && kept == entry->GetCString() ? kept : std::u16string_view();
+}
+
 ITunesSong* ADirTunesSource::SongOfID(const AString& entry) const {
     return m_client ? m_client->FindSong(ITunes::DatabaseIDOfEntry(entry)) : nullptr;
 }
