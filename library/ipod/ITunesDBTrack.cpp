@@ -37,7 +37,7 @@ ITunesDBTrack::ITunesDBTrack() : m_handle(g_nextHandle++) {
     m_frame.Set32(kVisibleOffset, kNewVisible);
     m_frame.Set32(kFileTypeOffset, kNewFileType);
     m_frame.Set32(kSampleRateOffset, kNewSampleRate);
-    m_titleChecksum = NameChecksum(m_title);
+    RememberTitleChecksum();
 }
 
 int ITunesDBTrack::Read(ITunesDBInput& input, uint64_t parentEnd) {
@@ -53,7 +53,7 @@ int ITunesDBTrack::Read(ITunesDBInput& input, uint64_t parentEnd) {
         return result;
     if (const int result = m_frame.ReadTail(input, kErrorTrackNoMemory))
         return result;
-    DecodeStrings();
+    RememberTitleChecksum();
     return 0;
 }
 
@@ -66,27 +66,26 @@ const ITunesDBString* ITunesDBTrack::FindString(uint32_t type) const {
     return nullptr;
 }
 
-void ITunesDBTrack::DecodeStrings() {
-    const auto trimmedText = [this](uint32_t type) {
-        const ITunesDBString* string = FindString(type);
-        AString text = string ? string->GetText() : AString();
-        text.Trim();
-        return text;
-    };
-    m_title = trimmedText(ITunesDBString::kTitle);
-    m_album = trimmedText(ITunesDBString::kAlbum);
-    m_artist = trimmedText(ITunesDBString::kArtist);
-    m_genre = trimmedText(ITunesDBString::kGenre);
-    const ITunesDBString* location = FindString(ITunesDBString::kLocation);
-    m_path = location ? location->GetText() : AString();
-    m_path.Replace(kLocationSeparator, kPathSeparator);
-    m_path.GetExtension(m_extension);
-    m_titleChecksum = NameChecksum(m_title);
+AString ITunesDBTrack::TrimmedText(uint32_t type) const {
+    const ITunesDBString* string = FindString(type);
+    return string ? string->GetText().Trimmed() : AString();
 }
 
-AString ITunesDBTrack::GetComposer() const {
-    const ITunesDBString* composer = FindString(ITunesDBString::kComposer);
-    return composer ? composer->GetText().Trimmed() : AString();
+AString ITunesDBTrack::GetPath() const {
+    const ITunesDBString* location = FindString(ITunesDBString::kLocation);
+    AString path = location ? location->GetText() : AString();
+    path.Replace(kLocationSeparator, kPathSeparator);
+    return path;
+}
+
+AString ITunesDBTrack::GetExtension() const {
+    AString extension;
+    GetPath().GetExtension(extension);
+    return extension;
+}
+
+void ITunesDBTrack::RememberTitleChecksum() {
+    m_titleChecksum = NameChecksum(GetTitle());
 }
 
 uint64_t ITunesDBTrack::GetTotalLength() const {
@@ -104,7 +103,7 @@ int ITunesDBTrack::Write(ITunesDBOutput& output) const {
 
 void ITunesDBTrack::SetString(const AString& text, uint32_t type) {
     ITunesDBString::SetListText(m_strings, text, type);
-    DecodeStrings();
+    RememberTitleChecksum();
 }
 
 void ITunesDBTrack::SetTitle(const AString& title) {
@@ -156,9 +155,9 @@ ITunesDBTrack::MatchTexts::MatchTexts(const PodSongInfo& description)
 // The title first: it tells most tracks of a bucket apart, and a length apart tells them without
 // reading a character.
 bool ITunesDBTrack::Matches(const MatchTexts& texts) const {
-    return EqualNoCase(m_title, texts.title) && EqualNoCase(m_extension, texts.extension) &&
-           EqualNoCase(m_artist, texts.artist) && EqualNoCase(m_album, texts.album) &&
-           EqualNoCase(m_genre, texts.genre);
+    return EqualNoCase(GetTitle(), texts.title) && EqualNoCase(GetExtension(), texts.extension) &&
+           EqualNoCase(GetArtist(), texts.artist) && EqualNoCase(GetAlbum(), texts.album) &&
+           EqualNoCase(GetGenre(), texts.genre);
 }
 
 bool ITunesDBTrack::MatchesSong(ITunesSong& song) const {
@@ -171,14 +170,14 @@ bool ITunesDBTrack::MatchesSong(ITunesSong& song) const {
     song.GetArtist(artist, 0);
     song.GetAlbum(album, 0);
     song.GetGenre(genre, 0);
-    return m_title.CompareNoCase(title) == 0 && m_artist.CompareNoCase(artist) == 0 &&
-           m_album.CompareNoCase(album) == 0 && m_genre.CompareNoCase(genre) == 0;
+    return GetTitle().CompareNoCase(title) == 0 && GetArtist().CompareNoCase(artist) == 0 &&
+           GetAlbum().CompareNoCase(album) == 0 && GetGenre().CompareNoCase(genre) == 0;
 }
 
 uint64_t ITunesDBTrack::AudioSizeBelow(const AString& drive) {
     if (m_audioDataSize == kAudioSizeUnknown) {
         AString file(drive);
-        file.AppendPath(m_path);
+        file.AppendPath(GetPath());
         m_audioDataSize = AudioDataSizeOf(file);
     }
     return m_audioDataSize;
@@ -192,11 +191,15 @@ AString ITunesDBTrack::BuildEntry(const EntryLayout& layout, const AString& driv
 
 void ITunesDBTrack::AppendEntry(std::u16string& entry, const EntryLayout& layout, const AString& drive,
                                 bool withHandle) {
-    // The frame lies apart from the texts: it is read only for a layout that shows the track number.
+    const AString genre = GetGenre();
+    const AString artist = GetArtist();
+    const AString album = GetAlbum();
+    const AString title = GetTitle();
+    const AString extension = GetExtension();
     AppendEntryText(entry,
-                    {m_genre.GetCString(), m_artist.GetCString(), m_album.GetCString(),
-                     layout.track ? m_frame.Get32(kTrackNumberOffset) : 0, m_title.GetCString(),
-                     m_extension.GetCString(), [this, &drive] { return AudioSizeBelow(drive); }},
+                    {genre.GetCString(), artist.GetCString(), album.GetCString(),
+                     layout.track ? m_frame.Get32(kTrackNumberOffset) : 0, title.GetCString(),
+                     extension.GetCString(), [this, &drive] { return AudioSizeBelow(drive); }},
                     layout);
     if (withHandle)
         AppendEntryId(entry, static_cast<int64_t>(m_handle));

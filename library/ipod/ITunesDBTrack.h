@@ -51,14 +51,16 @@ public:
     void SetTrackId(uint32_t id) { m_trackId = id; }
     uint32_t GetTitleChecksum() const { return m_titleChecksum; }
 
-    const AString& GetTitle() const { return m_title; }
-    const AString& GetAlbum() const { return m_album; }
-    const AString& GetArtist() const { return m_artist; }
-    const AString& GetGenre() const { return m_genre; }
-    AString GetComposer() const;
+    // The texts are decoded from the string objects each time they are asked for: a list of tens of
+    // thousands of tracks would otherwise hold every text twice.
+    AString GetTitle() const { return TrimmedText(ITunesDBString::kTitle); }
+    AString GetAlbum() const { return TrimmedText(ITunesDBString::kAlbum); }
+    AString GetArtist() const { return TrimmedText(ITunesDBString::kArtist); }
+    AString GetGenre() const { return TrimmedText(ITunesDBString::kGenre); }
+    AString GetComposer() const { return TrimmedText(ITunesDBString::kComposer); }
     // Below the iPod's root, native form: "/iPod_Control/Music/F00/ABCD.mp3".
-    const AString& GetPath() const { return m_path; }
-    const AString& GetExtension() const { return m_extension; }
+    AString GetPath() const;
+    AString GetExtension() const;
     uint32_t GetBitRate() const { return m_frame.Get32(kBitRateOffset); }
     uint32_t GetDurationSeconds() const { return m_frame.Get32(kLengthOffset) / 1000; }
     uint32_t GetFileSize() const { return m_frame.Get32(kFileSizeOffset); }
@@ -108,8 +110,9 @@ public:
 private:
     static constexpr uint64_t kAudioSizeUnknown = UINT64_MAX;
 
-    void DecodeStrings();
+    void RememberTitleChecksum();
     const ITunesDBString* FindString(uint32_t type) const;
+    AString TrimmedText(uint32_t type) const;
     uint64_t AudioSizeBelow(const AString& drive);
 
     uint64_t m_handle;
@@ -117,11 +120,5 @@ private:
     ITunesDBStrings m_strings;
     uint32_t m_trackId = 0;
     uint32_t m_titleChecksum = 0;
-    AString m_title;
-    AString m_path;
-    AString m_album;
-    AString m_artist;
-    AString m_genre;
-    AString m_extension;
     uint64_t m_audioDataSize = kAudioSizeUnknown; // never written
 };
