@@ -729,23 +729,26 @@ int ASync::ReadRememberedSide(Side side, const CancelCallback& cancel) {
         remembered.deviceId = GetDeviceId(snapshot);
         if (const int scanned = ScanSnapshot(snapshot, cancel))
             return scanned;
-        remembered.entries = SortedEntries(snapshot, nullptr, ListDuringWalk::kGone);
-        return 0;
+        return remembered.entries.Keep(SortedEntries(snapshot, nullptr, ListDuringWalk::kGone));
     });
 }
 
-WalkList ASync::TakeRememberedSide(Side side) {
+RememberedEntries ASync::TakeRememberedSide(Side side) {
     RememberedSide remembered = std::exchange(m_remembered[side - kSide1], RememberedSide());
     KeptSnapshot& kept = side == kSide1 ? m_snapshot1 : m_snapshot2;
     if (kept.Count() == 0)
-        return WalkList();
+        return RememberedEntries();
     ADir& list = side == kSide1 ? *m_directory1 : *m_directory2;
     if (remembered.root == list.GetRootPath() && remembered.deviceId == GetDeviceId(list) && KeepsSnapshotOf(list))
         return std::move(remembered.entries);
     kept.Clear();
     m_progress->Log(AString("The last sync's file list ") + AString::FromInt(side) +
                     " does not match its side and is not used.\r\n");
-    return WalkList();
+    return RememberedEntries();
+}
+
+int ASync::WalkMemoryOf(Side side, const WalkList& entries, WalkList& out) {
+    return TakeRememberedSide(side).ShareWith(entries, EntryOrder(), out);
 }
 
 std::optional<AString> ASync::LibraryIdOf(ADir& list) const {
@@ -1048,21 +1051,25 @@ int ASync::WalkTwoWay(const CancelCallback& cancel, bool checkFields) {
     const AString syncing = AString("Syncing: ") + AString::FromInt(m_directory1->GetCount()) +
                             " files and " + AString::FromInt(m_directory2->GetCount()) + " files";
     m_progress->PushRange(1.0, &syncing);
-    // Each memory shares the texts of its side as soon as that side is sorted, before the next one is.
+    // Each memory is unpacked as soon as its side is sorted, sharing its texts, before the next side is.
     const WalkList entries1 = SortedEntries(*m_directory1, "Sorting Directory List 1... ", ListDuringWalk::kKept);
-    WalkList snapshot1 = TakeRememberedSide(kSide1);
-    snapshot1.ShareTextsWith(entries1, EntryOrder());
+    WalkList snapshot1;
+    int result = WalkMemoryOf(kSide1, entries1, snapshot1);
     const WalkList entries2 = SortedEntries(*m_directory2, "Sorting Directory List 2... ", ListDuringWalk::kKept);
-    WalkList snapshot2 = TakeRememberedSide(kSide2);
-    snapshot2.ShareTextsWith(entries2, EntryOrder());
+    WalkList snapshot2;
+    if (result == 0)
+        result = WalkMemoryOf(kSide2, entries2, snapshot2);
+    if (result != 0) {
+        CloseWalk(result, "Error Sync'ing!");
+        return result;
+    }
     if (!KeepsMemoryOfEmptiedSide(kSide1, entries1.Entries(), snapshot1.Entries(), entries2.Entries()))
         snapshot1 = WalkList();
     if (!KeepsMemoryOfEmptiedSide(kSide2, entries2.Entries(), snapshot2.Entries(), entries1.Entries()))
         snapshot2 = WalkList();
     SyncEntryWalk walk =
         MakeWalk({&entries1.Entries(), &snapshot1.Entries(), &entries2.Entries(), &snapshot2.Entries()});
-    const int result =
-        WalkKeys(walk, cancel, [&](const SyncEntryWalk& step) { return DecideTwoWayKey(step, checkFields); });
+    result = WalkKeys(walk, cancel, [&](const SyncEntryWalk& step) { return DecideTwoWayKey(step, checkFields); });
     CloseWalk(result, "Error Sync'ing!");
     return result;
 }

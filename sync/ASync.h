@@ -18,6 +18,7 @@
 #include "sync/KeptSnapshot.h"
 #include "sync/MemoryLibrary.h"
 #include "sync/ReadOnlySides.h"
+#include "sync/RememberedEntries.h"
 #include "sync/RemovedFilesNotice.h"
 #include "sync/SyncAction.h"
 #include "sync/SyncEntryWalk.h"
@@ -354,7 +355,7 @@ private:
     // lists are built, a folded snapshot read back for this alone, so that no snapshot is ever whole in
     // memory beside both lists.
     struct RememberedSide {
-        WalkList entries;
+        RememberedEntries entries;
         AString root;
         AString deviceId;
     };
@@ -363,7 +364,10 @@ private:
     int ReadRememberedSide(Side side, const CancelCallback& cancel);
     // What is remembered of `side` for this walk. A snapshot of another place or device is dropped, so
     // that no deletion is carried across on its word.
-    WalkList TakeRememberedSide(Side side);
+    RememberedEntries TakeRememberedSide(Side side);
+    // The memory of `side` for the walk, sharing the texts of the side's sorted `entries`: 0, or the
+    // error of unpacking it.
+    int WalkMemoryOf(Side side, const WalkList& entries, WalkList& out);
     // The id of this computer's library when the list reads it (empty when it names none); none for
     // any other list.
     std::optional<AString> LibraryIdOf(ADir& list) const;

@@ -13,10 +13,6 @@ public:
     // `kept` is the list's own text where it stays in place for the walk, else empty: `text` is copied.
     void Add(std::u16string_view kept, std::u16string_view text);
     void Sort(const SyncEntryWalk::Compare& compare) { SyncEntryWalk::SortEntries(m_entries, compare); }
-    // Entries that `other` holds with the very same text view that text instead of a copy: a memory
-    // that agrees with its side then costs nothing beside it. Both are sorted by `compare`; `other`
-    // must outlive this list's entries.
-    void ShareTextsWith(const WalkList& other, const SyncEntryWalk::Compare& compare);
     const SyncEntryWalk::Entries& Entries() const { return m_entries; }
 
 private:
