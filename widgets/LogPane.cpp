@@ -54,6 +54,21 @@ void LogPane::ScheduleApply() {
     nativeui::GuiThread::Post(this, [this] { ApplyPending(); });
 }
 
+// A block of the document costs some hundred bytes beside its text, more than a log line itself: a
+// run of tens of thousands of songs logs a line for each. Lines are joined by line separators into
+// blocks of kLinesPerBlock; the text reads and copies the same (line separators read as line feeds).
+void LogPane::GatherLinesIntoBlocks(QString& text) {
+    for (QChar& c : text) {
+        if (c != u'\n')
+            continue;
+        if (++m_linesInLastBlock < kLinesPerBlock) {
+            c = QChar::LineSeparator;
+        } else {
+            m_linesInLastBlock = 0;
+        }
+    }
+}
+
 void LogPane::ApplyPending() {
     QString text;
     bool clearFirst;
@@ -64,10 +79,13 @@ void LogPane::ApplyPending() {
         m_clearPending = false;
         m_applyQueued = false;
     }
-    if (clearFirst)
+    if (clearFirst) {
         clear();
+        m_linesInLastBlock = 0;
+    }
     if (text.isEmpty())
         return;
+    GatherLinesIntoBlocks(text);
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);

@@ -19,12 +19,17 @@ public:
     void ClearText() override;
 
 private:
+    static constexpr int kLinesPerBlock = 64;
+
     // Takes what the workers gathered and shows it.
     void ApplyPending();
+    void GatherLinesIntoBlocks(QString& text);
     void ScheduleApply();
 
     std::mutex m_lock;
     QString m_pending;
     bool m_clearPending = false;
     bool m_applyQueued = false;
+    // Touched on the GUI thread only.
+    int m_linesInLastBlock = 0;
 };

@@ -42,3 +42,25 @@ TEST(LogPaneTest, ClearingDropsWhatCameBeforeItOnly) {
     Drain();
     EXPECT_EQ(pane.toPlainText(), QStringLiteral("after"));
 }
+
+// Lines are gathered into blocks of the document; the text must read the same across their seams,
+// with lines split over appends, and after a clear.
+TEST(LogPaneTest, ManyLinesReadBackAsLoggedAcrossAppendsAndClears) {
+    QWidget window;
+    LogPane pane(1100, &window);
+    pane.AppendText(AString("gone\r\n"));
+    Drain();
+    pane.ClearText();
+    QString expected;
+    for (int i = 0; i < 300; ++i) {
+        const AString line = AString("line ") + AString::FromInt(i);
+        pane.AppendText(line.Left(3));
+        pane.AppendText(line.Mid(3) + "\r\n");
+        expected += QStringLiteral("line %1\n").arg(i);
+        if (i % 97 == 0)
+            Drain();
+    }
+    Drain();
+    EXPECT_EQ(pane.toPlainText(), expected);
+    EXPECT_LT(pane.document()->blockCount(), 300);
+}
