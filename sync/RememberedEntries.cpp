@@ -2,22 +2,6 @@
 
 #include "foundation/RecordIO.h"
 
-#include <optional>
-
-namespace {
-
-// The text equal to `entry` among the entries of `others` that compare equal to it, from `from` on.
-std::optional<std::u16string_view> SameText(const SyncEntryWalk::Entries& others, size_t from,
-                                            std::u16string_view entry, const SyncEntryWalk::Compare& compare) {
-    for (size_t i = from; i < others.size() && compare(others[i], entry) == 0; ++i) {
-        if (others[i] == entry)
-            return others[i];
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 int RememberedEntries::Keep(const WalkList& entries) {
     auto texts = std::make_unique<PackedMemFile>();
     for (const std::u16string_view text : entries.Entries()) {
@@ -54,8 +38,8 @@ int RememberedEntries::ShareWith(const WalkList& side, const SyncEntryWalk::Comp
             return result;
         while (from < others.size() && compare(others[from], text) < 0)
             ++from;
-        const std::optional<std::u16string_view> same = SameText(others, from, text, compare);
-        out.Add(same ? *same : std::u16string_view(), text);
+        const bool held = from < others.size() && compare(others[from], text) == 0;
+        out.Add(held ? others[from] : std::u16string_view(), text);
     }
     return 0;
 }

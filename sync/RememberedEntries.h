@@ -1,7 +1,9 @@
 #pragma once
 // A memory's entries in the walk's order, held packed from the moment they are read until the walk: they
-// are read before the lists are built and would otherwise weigh beside them. For the walk they become
-// views of the texts their side still holds, and copies only of the rest.
+// are read before the lists are built and would otherwise weigh beside them. The walk asks a memory only
+// which keys it holds, so for the walk an entry becomes a view of the text its side holds under the
+// same key (an iPod's entries name their tracks by handles that differ from read to read), and a copy
+// only where the side holds none.
 
 #include "foundation/PackedMemFile.h"
 #include "sync/WalkList.h"
@@ -13,8 +15,8 @@ class RememberedEntries {
 public:
     // 0, or the error of packing the entries (nothing is then remembered).
     int Keep(const WalkList& entries);
-    // The entries as a walk list: where `side` holds the very same text, a view of it. Both are in the
-    // order of `compare`; `side` must outlive the list. 0, or the error of unpacking.
+    // The entries as a walk list: where `side` holds an entry that compares equal, a view of its text.
+    // Both are in the order of `compare`; `side` must outlive the list. 0, or the error of unpacking.
     int ShareWith(const WalkList& side, const SyncEntryWalk::Compare& compare, WalkList& out);
 
 private:

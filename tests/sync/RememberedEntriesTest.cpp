@@ -1,11 +1,17 @@
 #include "sync/RememberedEntries.h"
 
+#include "library/entries/EntryText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
+
+int ByKey(std::u16string_view a, std::u16string_view b) {
+    return CompareEntryKeys(a, b);
+}
 
 int FoldedOrder(std::u16string_view a, std::u16string_view b) {
     std::u16string foldedA(a);
@@ -27,35 +33,32 @@ bool Within(std::u16string_view text, const WalkList& list) {
 
 } // namespace
 
-// A memory that agrees with its side views the side's texts; an entry the side holds only under
-// another letter case, or not at all, is a copy of its own. Every text comes back as it was kept,
-// after the list it was kept from is gone.
-TEST(RememberedEntries, AMemoryViewsTheTextsItsSideHoldsAndCopiesTheRest) {
-    const std::vector<std::u16string> sideTexts = {u"\\a?1", u"\\b?2", u"\\B?3", u"\\c?4"};
+// The walk asks a memory only which keys it holds: an entry its side holds under the same key views the
+// side's text, though their id tails differ (an iPod names its tracks anew at every read); an entry the
+// side does not hold is a copy of its own, which outlives what it was kept from.
+TEST(RememberedEntries, AMemoryViewsTheTextsItsSideHoldsUnderItsKeysAndCopiesTheRest) {
+    const std::vector<std::u16string> sideTexts = {u"\\a?1", u"\\b?2", u"\\c?4"};
     WalkList side;
     for (const std::u16string& text : sideTexts)
         side.Add(text, text);
-    side.Sort(FoldedOrder);
+    side.Sort(ByKey);
 
     RememberedEntries memory;
     {
         WalkList read;
-        for (const char16_t* text : {u"\\A?1", u"\\a?0", u"\\b?2", u"\\B?3", u"\\d?5"})
+        for (const char16_t* text : {u"\\a?7", u"\\B?8", u"\\d?5"})
             read.Add({}, std::u16string(text));
-        read.Sort(FoldedOrder);
+        read.Sort(ByKey);
         ASSERT_EQ(0, memory.Keep(read));
     }
     WalkList walked;
-    ASSERT_EQ(0, memory.ShareWith(side, FoldedOrder, walked));
+    ASSERT_EQ(0, memory.ShareWith(side, ByKey, walked));
 
-    const std::vector<std::u16string> expected = {u"\\a?0", u"\\A?1", u"\\b?2", u"\\B?3", u"\\d?5"};
-    ASSERT_EQ(expected.size(), walked.Entries().size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(expected[i], walked.Entries()[i]) << i;
-    for (const std::u16string_view shared : {walked.Entries()[2], walked.Entries()[3]})
-        EXPECT_TRUE(Within(shared, side));
-    for (const std::u16string_view own : {walked.Entries()[0], walked.Entries()[1], walked.Entries()[4]})
-        EXPECT_FALSE(Within(own, side));
+    ASSERT_EQ(3u, walked.Entries().size());
+    EXPECT_EQ(walked.Entries()[0].data(), side.Entries()[0].data());
+    EXPECT_EQ(walked.Entries()[1].data(), side.Entries()[1].data());
+    EXPECT_EQ(u"\\d?5", walked.Entries()[2]);
+    EXPECT_FALSE(Within(walked.Entries()[2], side));
 }
 
 // A memory of many entries, longer than the packed pieces, comes back whole and in order; one of none
