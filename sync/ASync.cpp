@@ -940,7 +940,7 @@ WalkList ASync::SortedEntries(ADir& list, const char* sortingText, ListDuringWal
         }
         const std::u16string_view kept =
             during == ListDuringWalk::kKept ? list.GetKeptEntry(i) : std::u16string_view();
-        walkList.Add(kept, entry->GetCString());
+        walkList.Add(kept == entry->GetCString() ? kept : std::u16string_view(), entry->GetCString());
     }
     walkList.Sort(EntryOrder());
     return walkList;

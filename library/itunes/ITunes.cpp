@@ -469,14 +469,19 @@ void ITunes::EnsureEntries() {
 }
 
 int32_t ITunes::DatabaseIDOfEntry(const AString& entry) {
-    return entry.Mid(entry.ReverseFind(kEntryIdSeparator) + 1).ToInt(10);
+    return DatabaseIDOfEntry(std::u16string_view(entry.GetCString()));
+}
+
+// Without a separator rfind gives npos, and the whole text is the number.
+int32_t ITunes::DatabaseIDOfEntry(std::u16string_view entry) {
+    return AString(entry.substr(entry.rfind(kEntryIdSeparator) + 1)).ToInt(10);
 }
 
 ITunesSong* ITunes::GetSongAt(int index) {
     EnsureEntries();
     if (index < 0 || index >= static_cast<int>(m_entries->size()))
         return nullptr;
-    return FindSong(DatabaseIDOfEntry(AString((*m_entries)[index])));
+    return FindSong(DatabaseIDOfEntry((*m_entries)[index]));
 }
 
 std::u16string_view ITunes::GetEntryText(int index) const {
@@ -498,7 +503,7 @@ ITunesSong* ITunes::FindSongByEntry(const AString& text) {
         const int middle = low + (high - low) / 2;
         const int order = AString::CompareNoCase((*m_entries)[middle], key.GetCString());
         if (order == 0)
-            return FindSong(DatabaseIDOfEntry(AString((*m_entries)[middle])));
+            return FindSong(DatabaseIDOfEntry((*m_entries)[middle]));
         // In a descending list the greater texts come first.
         if ((order > 0) == m_entriesAscending)
             high = middle - 1;

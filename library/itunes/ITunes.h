@@ -159,6 +159,7 @@ public:
 
     // The number after the last '?' of an entry text (the whole text without one): a database id.
     static int32_t DatabaseIDOfEntry(const AString& entry);
+    static int32_t DatabaseIDOfEntry(std::u16string_view entry);
     // Three rounds of the leading number, each after the text's first '.' when there is one.
     static int VersionNumberOf(const AString& version);
 

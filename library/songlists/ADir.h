@@ -108,8 +108,9 @@ public:
     virtual uint32_t FileExists(const AString& path);
     // Null for an index outside the list.
     virtual const AString* GetEntry(int index);
-    // GetEntry's text where the list keeps it in place until it is sorted or changed again, so that a
-    // walk over the list needs no copy of it; empty where the list does not.
+    // The text of entry `index` as the list keeps it in place until it is sorted or changed again, so
+    // that a walk over the list needs no copy of it; empty where the list keeps none. It serves only
+    // where it is GetEntry's text: a list may keep a text that a change since made stale.
     virtual std::u16string_view GetKeptEntry(int index);
     virtual int AddEntry(const AString& name, uint32_t allowEmpty);
     // Takes in entry `index` of `from`, a list of the same kind, as that list keeps it: a two-way sync's

@@ -77,11 +77,7 @@ const AString* ADirTunesSource::GetEntry(int index) {
 }
 
 std::u16string_view ADirTunesSource::GetKeptEntry(int index) {
-    if (m_keptPlayList || !m_client)
-        return {};
-    const AString* entry = GetEntry(index);
-    const std::u16string_view kept = m_client->GetEntryText(index);
-    return entry && kept == entry->GetCString() ? kept : std::u16string_view();
+    return m_keptPlayList || !m_client ? std::u16string_view() : m_client->GetEntryText(index);
 }
 
 ITunesSong* ADirTunesSource::SongOfID(const AString& entry) const {

@@ -32,8 +32,7 @@ public:
     int TakeEntry(ADir& from, int index) override;
     // The entry of a song that was deleted since the entries were made is empty.
     const AString* GetEntry(int index) override;
-    // The client's sorted text where it is still the entry's: a song changed since the sort has its
-    // entry built anew.
+    // The client's sorted text, which is no longer the entry's for a song changed since the sort.
     std::u16string_view GetKeptEntry(int index) override;
     void SetPlayListName(const AString& name) override { m_playListName = name; }
     void GetPlayListName(AString& out) const override { out = m_playListName; }
