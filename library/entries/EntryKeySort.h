@@ -4,17 +4,16 @@
 // the items are dealt into buckets by one key unit at a time instead, the units that every key of a
 // group shares skipped; only small groups and groups of unusually spread units are compared.
 
-#include "library/entries/EntryText.h"
+#include "library/entries/EntrySortKeyView.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-// Orders `items` by their keys as CompareSortKeys does, and items of equal keys by `tieLess`.
-// keyOf(item) gives the item's key as a std::u16string_view that outlives the sort.
+// Orders `items` by their entries' sort keys, and items of equal keys by `tieLess`. keyOf(item) gives
+// the item's key as an EntrySortKeyView of an entry that outlives the sort.
 template <typename Item, typename KeyOf, typename TieLess>
 void SortByEntryKeys(std::vector<Item>& items, KeyOf keyOf, TieLess tieLess);
 
@@ -51,15 +50,15 @@ private:
     static constexpr int32_t kEnded = -1; // the key has no unit at this depth: it sorts first
 
     int32_t UnitAt(const Item& item, size_t depth) const {
-        const std::u16string_view key = m_keyOf(item);
+        const EntrySortKeyView key = m_keyOf(item);
         return depth < key.size() ? int32_t{key[depth]} : kEnded;
     }
 
     size_t SharedUnits(const Item* first, const Item* last, size_t depth) const {
-        const std::u16string_view head = m_keyOf(*first);
+        const EntrySortKeyView head = m_keyOf(*first);
         size_t shared = head.size() > depth ? head.size() - depth : 0;
         for (const Item* item = first + 1; item != last && shared > 0; ++item) {
-            const std::u16string_view key = m_keyOf(*item);
+            const EntrySortKeyView key = m_keyOf(*item);
             const size_t limit = std::min(shared, key.size() > depth ? key.size() - depth : 0);
             size_t same = 0;
             while (same < limit && key[depth + same] == head[depth + same])
@@ -102,8 +101,7 @@ private:
 
     void SortByComparing(Item* first, Item* last, size_t depth) const {
         std::sort(first, last, [this, depth](const Item& a, const Item& b) {
-            const int order = CompareSortKeys(m_keyOf(a).substr(std::min(depth, m_keyOf(a).size())),
-                                              m_keyOf(b).substr(std::min(depth, m_keyOf(b).size())));
+            const int order = m_keyOf(a).CompareFrom(m_keyOf(b), depth);
             return order != 0 ? order < 0 : m_tieLess(a, b);
         });
     }

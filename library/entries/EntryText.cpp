@@ -2,6 +2,7 @@
 
 #include "foundation/TextUnits.h"
 #include "library/entries/AudioDataSize.h"
+#include "library/entries/EntrySortKeyView.h"
 #include "library/entries/FileNameRule.h"
 #include "library/tags/ID3.h"
 #include "platform/files/PathSeparator.h"
@@ -139,81 +140,8 @@ AString EntryWithoutId(const AString& entry) {
     return mark < 0 ? entry : entry.Left(mark);
 }
 
-namespace {
-
-size_t KeyLength(std::u16string_view text) {
-    const size_t mark = text.rfind(kEntryIdSeparator);
-    return mark == std::u16string_view::npos ? text.size() : mark;
-}
-
-// Folded in pieces on the stack and appended: the key is written once, with no room cleared first.
-// The room must be reserved, so that a source inside `key` stays where it is.
-void AppendFoldedKey(std::u16string& key, const char16_t* source, size_t length) {
-    constexpr size_t kPiece = 64;
-    char16_t folded[kPiece];
-    for (size_t start = 0; start < length; start += kPiece) {
-        const size_t count = std::min(kPiece, length - start);
-        for (size_t i = 0; i < count; ++i)
-            folded[i] = FoldedToLowerAZ(source[start + i]);
-        key.append(folded, count);
-    }
-    key.push_back(kEntryIdSeparator);
-}
-
-} // namespace
-
 int CompareEntryKeys(std::u16string_view first, std::u16string_view second) {
-    const size_t firstLength = KeyLength(first);
-    const size_t secondLength = KeyLength(second);
-    const size_t common = std::min(firstLength, secondLength);
-    for (size_t i = 0; i < common; ++i) {
-        if (const int difference = int(FoldedToLowerAZ(first[i])) - int(FoldedToLowerAZ(second[i])))
-            return difference;
-    }
-    if (firstLength == secondLength)
-        return 0;
-    // The shorter key goes on with its '?'.
-    if (firstLength < secondLength)
-        return int(kEntryIdSeparator) - int(FoldedToLowerAZ(second[common]));
-    return int(FoldedToLowerAZ(first[common])) - int(kEntryIdSeparator);
-}
-
-std::u16string EntrySortKey(const AString& entry) {
-    std::u16string key;
-    key.reserve(KeyLength(entry.GetCString()) + 1);
-    AppendEntrySortKey(key, entry.GetCString());
-    return key;
-}
-
-void AppendEntrySortKey(std::u16string& key, std::u16string_view entry) {
-    const size_t length = KeyLength(entry);
-    key.reserve(key.size() + length + 1);
-    AppendFoldedKey(key, entry.data(), length);
-}
-
-void AppendTailSortKey(std::u16string& store, size_t entryStart) {
-    const size_t length = KeyLength(std::u16string_view(store).substr(entryStart));
-    store.reserve(store.size() + length + 1);
-    AppendFoldedKey(store, store.data() + entryStart, length);
-}
-// Four code units at a time: keys often share long beginnings (genre, artist, album).
-int CompareSortKeys(std::u16string_view a, std::u16string_view b) {
-    constexpr size_t kUnits = sizeof(uint64_t) / sizeof(char16_t);
-    const size_t common = std::min(a.size(), b.size());
-    size_t i = 0;
-    for (; i + kUnits <= common; i += kUnits) {
-        uint64_t first = 0;
-        uint64_t second = 0;
-        std::memcpy(&first, a.data() + i, sizeof first);
-        std::memcpy(&second, b.data() + i, sizeof second);
-        if (first != second)
-            break;
-    }
-    for (; i < common; ++i) {
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return EntrySortKeyView(first).CompareFrom(EntrySortKeyView(second), 0);
 }
 
 bool ParseEntryId(const AString& entry, int64_t& id) {

@@ -77,16 +77,6 @@ AString EntryWithoutId(const AString& entry);
 // texts are in this order too, because '?' only starts the id tail: so every song list, whatever it
 // keeps, walks in step with the others.
 int CompareEntryKeys(std::u16string_view a, std::u16string_view b);
-// A key whose plain comparison orders entries as CompareEntryKeys does (the entry key folded, then
-// '?'): made once for each entry of a long sort, it spares every comparison the folding.
-std::u16string EntrySortKey(const AString& entry);
-// The same key appended to `key`, which must not hold `entry`: a long list keeps all its keys in one
-// buffer.
-void AppendEntrySortKey(std::u16string& key, std::u16string_view entry);
-// The key of the entry that `store` holds from entryStart to its end, appended after it.
-void AppendTailSortKey(std::u16string& store, size_t entryStart);
-// The plain order of two such keys, which is the order of their entries.
-int CompareSortKeys(std::u16string_view a, std::u16string_view b);
 // The signed decimal number after the last '?'; false when there is none or it is not a number.
 bool ParseEntryId(const AString& entry, int64_t& id);
 

@@ -220,7 +220,7 @@ bool ITunesDB::PassesFilters(const ITunesDBTrack& track, const SongFilters& filt
 // handles. So an entry is found whatever other entries begin like it, and the iPod's list walks in
 // step with the list it is synced with.
 int ITunesDB::CompareTexts(const SortedEntry& a, const SortedEntry& b) const {
-    const int byText = CompareSortKeys(a.key, b.key);
+    const int byText = a.Key().CompareFrom(b.Key(), 0);
     return m_entriesAscending ? byText : -byText;
 }
 
@@ -232,8 +232,8 @@ int ITunesDB::CompareEntries(const SortedEntry& a, const SortedEntry& b) const {
     return (a.handle < b.handle) == m_entriesAscending ? -1 : 1;
 }
 
-// The texts and keys are kept end to end in a few large blocks instead of two allocations for each
-// entry, which building, sorting and freeing twenty thousand of them would feel.
+// The texts are kept end to end in a few large blocks instead of an allocation for each entry, which
+// building, sorting and freeing twenty thousand of them would feel; their keys are read from them.
 void ITunesDB::SortEntries(bool ascending, const SongFilters* filters) {
     ClearEntries();
     m_entriesBuilt = true;
@@ -241,8 +241,8 @@ void ITunesDB::SortEntries(bool ascending, const SongFilters* filters) {
     const ITunesDBTrackList* trackList = m_root->GetTrackList();
     if (!trackList)
         return;
-    // The block of each entry's text, where it begins, its length and its key's length.
-    std::vector<std::array<size_t, 4>> places;
+    // The block of each entry's text, where it begins and its length.
+    std::vector<std::array<size_t, 3>> places;
     m_entries.reserve(trackList->GetCount());
     places.reserve(trackList->GetCount());
     trackList->ForEachTrack([&](ITunesDBTrack& track) {
@@ -255,19 +255,16 @@ void ITunesDB::SortEntries(bool ascending, const SongFilters* filters) {
         std::u16string& block = m_entryStore.back();
         const size_t start = block.size();
         track.AppendEntry(block, m_layout, m_drive, true);
-        const size_t textLength = block.size() - start;
-        AppendTailSortKey(block, start);
-        places.push_back({m_entryStore.size() - 1, start, textLength, block.size() - start - textLength});
-        m_entries.push_back({{}, track.GetHandle(), {}, &track});
+        places.push_back({m_entryStore.size() - 1, start, block.size() - start});
+        m_entries.push_back({{}, track.GetHandle(), &track, 0});
     });
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        const auto [block, start, textLength, keyLength] = places[i];
-        const std::u16string_view stored(m_entryStore[block]);
-        m_entries[i].text = stored.substr(start, textLength);
-        m_entries[i].key = stored.substr(start + textLength, keyLength);
+        const auto [block, start, length] = places[i];
+        m_entries[i].text = std::u16string_view(m_entryStore[block]).substr(start, length);
+        m_entries[i].keyLength = static_cast<uint32_t>(EntrySortKeyView(m_entries[i].text).KeyLength());
     }
     SortByEntryKeys(
-        m_entries, [](const SortedEntry& entry) { return entry.key; },
+        m_entries, [](const SortedEntry& entry) { return entry.Key(); },
         [](const SortedEntry& a, const SortedEntry& b) { return a.handle < b.handle; });
     // Handles break ties in the keys' direction, so the descending order is the ascending one reversed.
     if (!ascending)
@@ -297,8 +294,9 @@ int ITunesDB::FindTrack(ITunesDBTrack** outTrack, const AString& entry, bool wit
 
 int ITunesDB::FindSortedEntry(const AString& entry, bool withHandle) const {
     const AString text = WithLeadingBackslash(entry);
-    const std::u16string key = EntrySortKey(EntryWithoutId(text));
-    SortedEntry wanted{{}, 0, key, nullptr};
+    const AString keyText = EntryWithoutId(text);
+    const std::u16string_view key(keyText.GetCString());
+    SortedEntry wanted{key, 0, nullptr, static_cast<uint32_t>(key.size())};
     int64_t handle = 0;
     if (withHandle) {
         if (!ParseEntryId(text, handle) || handle < 0)

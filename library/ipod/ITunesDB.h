@@ -6,6 +6,7 @@
 
 #include "foundation/AString.h"
 #include "foundation/CancelCallback.h"
+#include "library/entries/EntrySortKeyView.h"
 #include "library/entries/EntryText.h"
 #include "library/ipod/ITunesDBHeader.h"
 #include "library/ipod/PodFileSystem.h"
@@ -127,12 +128,14 @@ public:
 private:
     // 0, -2 or -15164 for a missing or wrong track list.
     int FindTrackList(ITunesDBTrackList*& trackList) const;
-    // The texts and keys lie end to end in the entry store.
+    // The texts lie end to end in the entry store.
     struct SortedEntry {
         std::u16string_view text; // with its "?" + handle tail
         uint64_t handle;
-        std::u16string_view key; // EntrySortKey of the text
-        ITunesDBTrack* track;    // null once the track was removed
+        ITunesDBTrack* track; // null once the track was removed
+        uint32_t keyLength;   // of the text's sort key
+
+        EntrySortKeyView Key() const { return EntrySortKeyView(text, keyLength); }
     };
 
     int ReadTree(AFile& stream, const ITunesDBReadContext& context);

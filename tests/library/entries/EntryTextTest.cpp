@@ -1,4 +1,5 @@
 #include "library/entries/EntryText.h"
+#include "library/entries/EntrySortKeyView.h"
 
 #include "support/AStringPrinting.h"
 
@@ -141,24 +142,18 @@ TEST(EntryTextTest, EntryKeysOrderAsWholeEntriesSort) {
         EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.a << " / " << c.b;
         const int reverse = CompareEntryKeys(AString(c.b).GetCString(), AString(c.a).GetCString());
         EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign) << c.b << " / " << c.a;
-        // The keys of a long sort order the same way.
-        const int byKey = EntrySortKey(AString(c.a)).compare(EntrySortKey(AString(c.b)));
-        EXPECT_EQ((byKey > 0) - (byKey < 0), c.sign) << c.a << " / " << c.b;
-    }
-}
-
-TEST(EntryTextTest, AKeyAppendedBehindItsEntryInOneStoreIsThatEntrysKey) {
-    // Long enough to be folded in several pieces, and in a store that must grow while the key is
-    // appended after the entry it reads from.
-    std::u16string title;
-    for (int i = 0; i < 50; ++i)
-        title += u"AbZ";
-    const std::u16string entry = u"\\Artist\\" + title + u"?42";
-    for (const std::u16string& before : {std::u16string(), std::u16string(u"\\X\\Y?1\\x\\y?")}) {
-        std::u16string store = before;
-        store += entry;
-        store.shrink_to_fit();
-        AppendTailSortKey(store, before.size());
-        EXPECT_EQ(store, before + entry + EntrySortKey(AString(entry)));
+        // Keys read as a long sort reads them, unit by unit, order the same way.
+        const AString a(c.a);
+        const AString b(c.b);
+        const EntrySortKeyView keyA(a.GetCString());
+        const EntrySortKeyView keyB(b.GetCString());
+        std::u16string unitsA;
+        std::u16string unitsB;
+        for (size_t i = 0; i < keyA.size(); ++i)
+            unitsA += keyA[i];
+        for (size_t i = 0; i < keyB.size(); ++i)
+            unitsB += keyB[i];
+        const int byUnits = unitsA.compare(unitsB);
+        EXPECT_EQ((byUnits > 0) - (byUnits < 0), c.sign) << c.a << " / " << c.b;
     }
 }
