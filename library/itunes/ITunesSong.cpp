@@ -9,6 +9,7 @@
 #include "library/entries/FileNameRule.h"
 #include "platform/files/NativeFiles.h"
 
+#include <initializer_list>
 
 namespace {
 
@@ -70,8 +71,10 @@ ITunesSong::~ITunesSong() {
 }
 
 void ITunesSong::SetPath(AString path) {
-    m_record.path = std::move(path);
-    m_record.path.GetExtension(m_record.extension);
+    AString extension;
+    path.GetExtension(extension);
+    m_texts.Set(kPath, path.GetCString());
+    m_texts.Set(kExtension, extension.GetCString());
     m_audioSize.reset();
 }
 
@@ -102,7 +105,7 @@ void ITunesSong::RemoveAllTracks() {
 }
 
 void ITunesSong::UpdateNameChecksum() {
-    m_record.nameChecksum = NameChecksum(m_record.title);
+    m_record.nameChecksum = NameChecksum(TextOf(kTitle));
 }
 
 int ITunesSong::FirstTrack(ITunesTrackObject*& track) const {
@@ -112,7 +115,7 @@ int ITunesSong::FirstTrack(ITunesTrackObject*& track) const {
     return track ? 0 : kErrorITunesCall;
 }
 
-int ITunesSong::GetText(ITunesTrackProperty property, AString& field, AString& out, uint32_t refresh,
+int ITunesSong::GetText(ITunesTrackProperty property, Text index, AString& out, uint32_t refresh,
                         int exceptionCode) {
     if (refresh) {
         ITunesTrackObject* track = nullptr;
@@ -125,9 +128,10 @@ int ITunesSong::GetText(ITunesTrackProperty property, AString& field, AString& o
         } catch (...) {
             return exceptionCode;
         }
-        field = value.Trimmed();
+        value.Trim();
+        m_texts.Set(index, value.GetCString());
     }
-    out = field;
+    out = m_texts.Get(index);
     return 0;
 }
 
@@ -150,10 +154,10 @@ int ITunesSong::GetNumber(ITunesTrackProperty property, uint32_t& field, uint32_
     return 0;
 }
 
-int ITunesSong::SetText(ITunesTrackProperty property, AString& field, AString value, uint32_t writeThrough) {
+int ITunesSong::SetText(ITunesTrackProperty property, Text index, AString value, uint32_t writeThrough) {
     if (!writeThrough) {
         value.Trim();
-        field = std::move(value);
+        m_texts.Set(index, value.GetCString());
         return 0;
     }
     ITunesTrackObject* track = nullptr;
@@ -165,7 +169,7 @@ int ITunesSong::SetText(ITunesTrackProperty property, AString& field, AString va
     } catch (...) {
         return kErrorITunesCall;
     }
-    field = std::move(value);
+    m_texts.Set(index, value.GetCString());
     return 0;
 }
 
@@ -187,22 +191,22 @@ int ITunesSong::SetNumber(ITunesTrackProperty property, uint32_t& field, uint32_
 }
 
 int ITunesSong::GetName(AString& out, uint32_t refresh) {
-    const int result = GetText(ITunesTrackProperty::Name, m_record.title, out, refresh, kErrorSongGetName);
+    const int result = GetText(ITunesTrackProperty::Name, kTitle, out, refresh, kErrorSongGetName);
     if (result == 0 && refresh)
         UpdateNameChecksum();
     return result;
 }
 
 int ITunesSong::GetAlbum(AString& out, uint32_t refresh) {
-    return GetText(ITunesTrackProperty::Album, m_record.album, out, refresh, kErrorSongGetAlbum);
+    return GetText(ITunesTrackProperty::Album, kAlbum, out, refresh, kErrorSongGetAlbum);
 }
 
 int ITunesSong::GetArtist(AString& out, uint32_t refresh) {
-    return GetText(ITunesTrackProperty::Artist, m_record.artist, out, refresh, kErrorSongGetArtist);
+    return GetText(ITunesTrackProperty::Artist, kArtist, out, refresh, kErrorSongGetArtist);
 }
 
 int ITunesSong::GetGenre(AString& out, uint32_t refresh) {
-    return GetText(ITunesTrackProperty::Genre, m_record.genre, out, refresh, kErrorSongGetGenre);
+    return GetText(ITunesTrackProperty::Genre, kGenre, out, refresh, kErrorSongGetGenre);
 }
 
 int ITunesSong::GetBitRate(uint32_t& out, uint32_t refresh) {
@@ -218,26 +222,26 @@ int ITunesSong::GetSize(uint32_t& out, uint32_t refresh) {
 }
 
 int ITunesSong::SetName(AString name, uint32_t writeThrough) {
-    const int result = SetText(ITunesTrackProperty::Name, m_record.title, std::move(name), writeThrough);
+    const int result = SetText(ITunesTrackProperty::Name, kTitle, std::move(name), writeThrough);
     if (result == 0)
         UpdateNameChecksum();
     return result;
 }
 
 int ITunesSong::SetAlbum(AString album, uint32_t writeThrough) {
-    return SetText(ITunesTrackProperty::Album, m_record.album, std::move(album), writeThrough);
+    return SetText(ITunesTrackProperty::Album, kAlbum, std::move(album), writeThrough);
 }
 
 int ITunesSong::SetArtist(AString artist, uint32_t writeThrough) {
-    return SetText(ITunesTrackProperty::Artist, m_record.artist, std::move(artist), writeThrough);
+    return SetText(ITunesTrackProperty::Artist, kArtist, std::move(artist), writeThrough);
 }
 
 int ITunesSong::SetGenre(AString genre, uint32_t writeThrough) {
-    return SetText(ITunesTrackProperty::Genre, m_record.genre, std::move(genre), writeThrough);
+    return SetText(ITunesTrackProperty::Genre, kGenre, std::move(genre), writeThrough);
 }
 
 int ITunesSong::SetComposer(AString composer, uint32_t writeThrough) {
-    return SetText(ITunesTrackProperty::Composer, m_record.composer, std::move(composer), writeThrough);
+    return SetText(ITunesTrackProperty::Composer, kComposer, std::move(composer), writeThrough);
 }
 
 int ITunesSong::SetTrackNumber(uint32_t trackNumber, uint32_t writeThrough) {
@@ -286,77 +290,89 @@ int ITunesSong::SaveArtwork(int index, std::vector<uint8_t>& buffer) {
 
 uint64_t ITunesSong::GetAudioSize() {
     if (!m_audioSize)
-        m_audioSize = AudioDataSizeOf(m_record.path);
+        m_audioSize = AudioDataSizeOf(GetPath());
     return *m_audioSize;
 }
 
 AString ITunesSong::BuildEntry(const EntryLayout& layout, bool withID) {
     std::u16string entry;
     AppendEntryText(entry,
-                    {m_record.genre.GetCString(), m_record.artist.GetCString(), m_record.album.GetCString(),
-                     m_record.trackNumber, m_record.title.GetCString(), m_record.extension.GetCString(),
-                     [this] { return GetAudioSize(); }},
+                    {m_texts.Get(kGenre), m_texts.Get(kArtist), m_texts.Get(kAlbum), m_record.trackNumber,
+                     m_texts.Get(kTitle), m_texts.Get(kExtension), [this] { return GetAudioSize(); }},
                     layout);
     if (withID)
         AppendEntryId(entry, static_cast<int32_t>(m_record.databaseID));
     return AString(std::move(entry));
 }
 
-int ITunesSong::Record::Write(AFile& stream) const {
+int ITunesSong::Record::Write(AFile& stream, const Texts& texts) const {
     using namespace recordio;
+    AString text;
+    const auto writeTexts = [&](std::initializer_list<Text> indices) {
+        for (const Text index : indices) {
+            text = texts.Get(index);
+            if (const int result = text.Serialize(stream))
+                return result;
+        }
+        return 0;
+    };
     if (const int result = WriteU32(stream, kVersion))
         return result;
-    for (const AString* text : {&title, &album, &artist, &genre, &composer}) {
-        if (const int result = text->Serialize(stream))
-            return result;
-    }
+    if (const int result = writeTexts({kTitle, kAlbum, kArtist, kGenre, kComposer}))
+        return result;
     for (const uint32_t word : {trackNumber, year, bitRate, duration, fileSize}) {
         if (const int result = WriteU32(stream, word))
             return result;
     }
     if (const int result = WriteU64(stream, modTime))
         return result;
-    for (const AString* text : {&path, &extension}) {
-        if (const int result = text->Serialize(stream))
-            return result;
-    }
+    if (const int result = writeTexts({kPath, kExtension}))
+        return result;
     if (const int result = WriteU32(stream, nameChecksum))
         return result;
     return WriteU32(stream, databaseID);
 }
 
-int ITunesSong::Record::Read(AFile& stream) {
+int ITunesSong::Record::Read(AFile& stream, SavedTexts& texts) {
     using namespace recordio;
+    const auto readTexts = [&](std::initializer_list<Text> indices) {
+        for (const Text index : indices) {
+            if (const int result = texts[index].Load(stream))
+                return result;
+        }
+        return 0;
+    };
     if (const int result = ReadVersion(stream, kVersion))
         return result;
-    for (AString* text : {&title, &album, &artist, &genre, &composer}) {
-        if (const int result = text->Load(stream))
-            return result;
-    }
+    if (const int result = readTexts({kTitle, kAlbum, kArtist, kGenre, kComposer}))
+        return result;
     for (uint32_t* word : {&trackNumber, &year, &bitRate, &duration, &fileSize}) {
         if (const int result = ReadU32(stream, *word))
             return result;
     }
     if (const int result = ReadU64(stream, modTime))
         return result;
-    for (AString* text : {&path, &extension}) {
-        if (const int result = text->Load(stream))
-            return result;
-    }
+    if (const int result = readTexts({kPath, kExtension}))
+        return result;
     if (const int result = ReadU32(stream, nameChecksum))
         return result;
     return ReadU32(stream, databaseID);
 }
 
 int ITunesSong::Serialize(AFile& stream) const {
-    return m_record.Write(stream);
+    return m_record.Write(stream, m_texts);
 }
 
 int ITunesSong::Load(AFile& stream) {
     Record loaded;
-    if (const int result = loaded.Read(stream))
+    SavedTexts texts;
+    if (const int result = loaded.Read(stream, texts))
         return result;
-    m_record = std::move(loaded);
+    m_record = loaded;
+    // The play data is not saved: the comment and equalizer stay.
+    m_texts = Texts({texts[kTitle].GetCString(), texts[kAlbum].GetCString(), texts[kArtist].GetCString(),
+                     texts[kGenre].GetCString(), texts[kComposer].GetCString(), texts[kPath].GetCString(),
+                     texts[kExtension].GetCString(), m_texts.Get(kComment), m_texts.Get(kEqualizer)});
     m_audioSize.reset();
     RemoveAllTracks();
     return 0;

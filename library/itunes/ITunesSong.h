@@ -6,7 +6,9 @@
 #include "foundation/AString.h"
 #include "library/entries/EntryText.h"
 #include "library/itunes/ITunesTrackBinding.h"
+#include "library/itunes/PackedTexts.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,10 +25,10 @@ public:
     ITunesSong& operator=(const ITunesSong&) = delete;
     ~ITunesSong();
 
-    AString GetPath() const { return m_record.path; }
+    AString GetPath() const { return TextOf(kPath); }
     // Also sets the extension: the text after the last '.' of the file name, empty when there is none.
     void SetPath(AString path);
-    const AString& GetExtension() const { return m_record.extension; }
+    AString GetExtension() const { return TextOf(kExtension); }
     uint32_t GetDatabaseID() const { return m_record.databaseID; }
     void SetDatabaseID(uint32_t id) { m_record.databaseID = id; }
     uint32_t GetNameChecksum() const { return m_record.nameChecksum; }
@@ -35,7 +37,7 @@ public:
     void SetSize(uint32_t size) { m_record.fileSize = size; }
     void SetModTime(uint64_t macTime) { m_record.modTime = macTime; }
     uint64_t GetModTime() const { return m_record.modTime; }
-    const AString& GetComposer() const { return m_record.composer; }
+    AString GetComposer() const { return TextOf(kComposer); }
     uint32_t GetTrackNumber() const { return m_record.trackNumber; }
     uint32_t GetYear() const { return m_record.year; }
 
@@ -44,10 +46,10 @@ public:
     uint32_t GetPlayedCount() const { return m_playedCount; }
     uint64_t GetPlayedDate() const { return m_playedDate; }
     uint32_t GetRating() const { return m_rating; }
-    const AString& GetComment() const { return m_comment; }
-    void SetComment(AString comment) { m_comment = std::move(comment); }
-    const AString& GetEqualizer() const { return m_equalizer; }
-    void SetEqualizer(AString equalizer) { m_equalizer = std::move(equalizer); }
+    AString GetComment() const { return TextOf(kComment); }
+    void SetComment(const AString& comment) { m_texts.Set(kComment, comment.GetCString()); }
+    AString GetEqualizer() const { return TextOf(kEqualizer); }
+    void SetEqualizer(const AString& equalizer) { m_texts.Set(kEqualizer, equalizer.GetCString()); }
 
     int GetTrackCount() const { return static_cast<int>(m_bindings.size()); }
     // Null for an index outside the list.
@@ -89,33 +91,44 @@ public:
     int Load(AFile& stream);
 
 private:
-    // The fields a song keeps, declared in the order they are saved. Its name is the title.
+    // The song's texts, all in one block. The saved ones come first, in the order they are saved;
+    // the name is the title.
+    enum Text : size_t {
+        kTitle,
+        kAlbum,
+        kArtist,
+        kGenre,
+        kComposer,
+        kPath,
+        kExtension,
+        kComment,
+        kEqualizer,
+        kTextCount
+    };
+    static constexpr size_t kSavedTextCount = kComment;
+    using Texts = PackedTexts<kTextCount>;
+    using SavedTexts = std::array<AString, kSavedTextCount>;
+
+    // The numbers a song keeps, declared in the order they are saved; the saved texts lie among them.
     struct Record {
-        AString title;
-        AString album;
-        AString artist;
-        AString genre;
-        AString composer;
         uint32_t trackNumber = 0;
         uint32_t year = 0;
         uint32_t bitRate = 0;  // kbit/s
         uint32_t duration = 0; // whole seconds
         uint32_t fileSize = 0; // low 32 bits
         uint64_t modTime = 0;  // Mac time
-        AString path;
-        AString extension;
         uint32_t nameChecksum = 0;
         uint32_t databaseID = 0;
 
-        int Write(AFile& stream) const;
-        int Read(AFile& stream);
+        int Write(AFile& stream, const Texts& texts) const;
+        int Read(AFile& stream, SavedTexts& texts);
     };
 
-    int GetText(ITunesTrackProperty property, AString& field, AString& out, uint32_t refresh,
-                int exceptionCode);
+    AString TextOf(Text index) const { return AString(m_texts.Get(index)); }
+    int GetText(ITunesTrackProperty property, Text index, AString& out, uint32_t refresh, int exceptionCode);
     int GetNumber(ITunesTrackProperty property, uint32_t& field, uint32_t& out, uint32_t refresh,
                   int exceptionCode);
-    int SetText(ITunesTrackProperty property, AString& field, AString value, uint32_t writeThrough);
+    int SetText(ITunesTrackProperty property, Text index, AString value, uint32_t writeThrough);
     int SetNumber(ITunesTrackProperty property, uint32_t& field, uint32_t value, uint32_t writeThrough);
     // The track of the first binding, or the code that its absence gives.
     int FirstTrack(ITunesTrackObject*& track) const;
@@ -124,11 +137,10 @@ private:
     void RemoveAllTracks();
 
     Record m_record;
+    Texts m_texts;
     std::optional<uint64_t> m_audioSize;
     std::vector<std::unique_ptr<ITunesTrackBinding>> m_bindings;
     uint64_t m_playedDate = 0;
     uint32_t m_playedCount = 0;
     uint32_t m_rating = 0;
-    AString m_comment;
-    AString m_equalizer;
 };

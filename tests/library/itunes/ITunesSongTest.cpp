@@ -239,6 +239,52 @@ TEST(ITunesSongTest, SavedFormHasItsFieldsInOrder) {
     EXPECT_EQ(loaded.GetPlayedCount(), 0u);
 }
 
+// Every text is its own, however the others change; a load replaces the saved ones only.
+TEST(ITunesSongTest, EachTextKeepsItsOwnValue) {
+    ITunesSong song;
+    const auto track = Bind(song);
+    song.SetComment(AString("ripped"));
+    song.SetPath(AString("/music/a long folder name/song.flac"));
+    song.SetComposer(AString("Composer"), 0);
+    song.SetName(AString("Title"), 0);
+    song.SetEqualizer(AString("Rock"));
+    song.SetGenre(AString("Genre"), 0);
+    song.SetArtist(AString("Artist"), 0);
+    song.SetAlbum(AString("Album"), 0);
+    track->texts[ITunesTrackProperty::Album] = AString(" A much longer album name than before ");
+    AString text;
+    ASSERT_EQ(song.GetAlbum(text, 1), 0);
+    const auto expectTexts = [&song](const char* album) {
+        AString text;
+        song.GetName(text, 0);
+        EXPECT_EQ(text, AString("Title"));
+        song.GetAlbum(text, 0);
+        EXPECT_EQ(text, AString(album));
+        song.GetArtist(text, 0);
+        EXPECT_EQ(text, AString("Artist"));
+        song.GetGenre(text, 0);
+        EXPECT_EQ(text, AString("Genre"));
+        EXPECT_EQ(song.GetComposer(), AString("Composer"));
+        EXPECT_EQ(song.GetPath(), AString("/music/a long folder name/song.flac"));
+        EXPECT_EQ(song.GetExtension(), AString("flac"));
+    };
+    expectTexts("A much longer album name than before");
+
+    ITunesSong other;
+    other.SetName(AString("Title"), 0);
+    other.SetArtist(AString("Artist"), 0);
+    other.SetGenre(AString("Genre"), 0);
+    other.SetAlbum(AString("B"), 0);
+    other.SetComposer(AString("Composer"), 0);
+    other.SetPath(AString("/music/a long folder name/song.flac"));
+    const Bytes record = Saved(other);
+    AMemFile reader(record.data(), static_cast<uint32_t>(record.size()));
+    ASSERT_EQ(song.Load(reader), 0);
+    expectTexts("B");
+    EXPECT_EQ(song.GetComment(), AString("ripped"));
+    EXPECT_EQ(song.GetEqualizer(), AString("Rock"));
+}
+
 // A failed load leaves the record as it was, never half of another song.
 TEST(ITunesSongTest, ABadRecordChangesNothing) {
     ITunesSong song;
