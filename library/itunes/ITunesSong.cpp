@@ -78,6 +78,18 @@ void ITunesSong::SetPath(AString path) {
     m_audioSize.reset();
 }
 
+void ITunesSong::SetTexts(DescribedTexts texts) {
+    for (AString* tag : {&texts.name, &texts.album, &texts.artist, &texts.genre, &texts.composer})
+        tag->Trim();
+    AString extension;
+    texts.path.GetExtension(extension);
+    m_texts = Texts({texts.name.GetCString(), texts.album.GetCString(), texts.artist.GetCString(),
+                     texts.genre.GetCString(), texts.composer.GetCString(), texts.path.GetCString(),
+                     extension.GetCString(), texts.comment.GetCString(), texts.equalizer.GetCString()});
+    UpdateNameChecksum();
+    m_audioSize.reset();
+}
+
 void ITunesSong::SetPlayData(uint32_t playedCount, uint64_t playedDate, uint32_t rating) {
     m_playedCount = playedCount;
     m_playedDate = playedDate;

@@ -28,6 +28,19 @@ public:
     AString GetPath() const { return TextOf(kPath); }
     // Also sets the extension: the text after the last '.' of the file name, empty when there is none.
     void SetPath(AString path);
+    // A new song's texts as the music application gives them, set at once (each set alone builds the
+    // song's block of texts anew); the tag texts are trimmed as their setters trim them.
+    struct DescribedTexts {
+        AString name;
+        AString album;
+        AString artist;
+        AString genre;
+        AString composer;
+        AString path;
+        AString comment;
+        AString equalizer;
+    };
+    void SetTexts(DescribedTexts texts);
     AString GetExtension() const { return TextOf(kExtension); }
     uint32_t GetDatabaseID() const { return m_record.databaseID; }
     void SetDatabaseID(uint32_t id) { m_record.databaseID = id; }

@@ -104,21 +104,15 @@ int ITunesTrackValues::ReadAll(const Track& track) {
 
 std::unique_ptr<ITunesSong> ITunesTrackValues::MakeSong() && {
     auto song = std::make_unique<ITunesSong>();
-    song->SetName(std::move(name), 0);
-    song->SetAlbum(std::move(album), 0);
-    song->SetArtist(std::move(artist), 0);
-    song->SetGenre(std::move(genre), 0);
-    song->SetComposer(std::move(composer), 0);
+    song->SetTexts({std::move(name), std::move(album), std::move(artist), std::move(genre), std::move(composer),
+                    std::move(path), std::move(comment), std::move(equalizer)});
     song->SetTrackNumber(Unsigned(trackNumber), 0);
     song->SetYear(Unsigned(year), 0);
     song->SetBitRate(Unsigned(bitRate));
     song->SetDuration(Unsigned(duration));
     song->SetSize(static_cast<uint32_t>(std::clamp<int64_t>(size, 0, std::numeric_limits<uint32_t>::max())));
     song->SetModTime(MacTimeFromOleDate(modified));
-    song->SetPath(std::move(path));
     song->SetDatabaseID(Unsigned(ids.databaseID));
     song->SetPlayData(Unsigned(playedCount), playedTime, Unsigned(rating));
-    song->SetComment(std::move(comment));
-    song->SetEqualizer(std::move(equalizer));
     return song;
 }

@@ -283,6 +283,15 @@ TEST(ITunesSongTest, EachTextKeepsItsOwnValue) {
     expectTexts("B");
     EXPECT_EQ(song.GetComment(), AString("ripped"));
     EXPECT_EQ(song.GetEqualizer(), AString("Rock"));
+
+    // Set at once, the texts read as their setters would have left them.
+    ITunesSong described;
+    described.SetTexts({AString(" Title "), AString("B "), AString(" Artist"), AString("Genre"), AString("Composer "),
+                        AString("/music/a long folder name/song.flac"), AString("ripped"), AString("Rock")});
+    EXPECT_EQ(described.GetNameChecksum(), other.GetNameChecksum());
+    EXPECT_EQ(Saved(described), record);
+    EXPECT_EQ(described.GetComment(), AString("ripped"));
+    EXPECT_EQ(described.GetEqualizer(), AString("Rock"));
 }
 
 // A failed load leaves the record as it was, never half of another song.
