@@ -60,15 +60,11 @@ int ITunesDBHeader::ReadSource(AFile& stream, int noMemoryCode) {
     }
     if (length > UINT32_MAX)
         return noMemoryCode;
-    std::unique_ptr<uint8_t[]> read(new (std::nothrow) uint8_t[std::max<uint64_t>(length, 1)]);
-    if (!read)
-        return noMemoryCode;
-    if (length > 0) {
-        if (const int result = stream.Read(read.get(), static_cast<uint32_t>(length)))
-            return result;
-    }
+    SharedDatabaseBytes::Bytes source;
+    if (const int result = SharedDatabaseBytes::Read(stream, static_cast<uint32_t>(length), source, noMemoryCode))
+        return result;
     m_sourceLength = static_cast<uint32_t>(length);
-    m_source = SharedDatabaseBytes::Share(std::move(read), m_sourceLength);
+    m_source = std::move(source);
     return 0;
 }
 

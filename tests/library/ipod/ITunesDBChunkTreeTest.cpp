@@ -155,6 +155,33 @@ TEST(ITunesDBChunkTree, TreesOfEqualBytesShareThemWithoutSeeingEachOthersChanges
     EXPECT_EQ(other, WriteTree(again));
 }
 
+// Held bytes are compared with a file piece by piece as it is read: a file of several pieces that
+// differs from them in its first or its last piece is read whole and as it is, one equal to them reads
+// as they are.
+TEST(ITunesDBChunkTree, ALargeFileReadsAsItIsWhereverItDiffersFromHeldBytes) {
+    const auto database = [](char16_t first, char16_t last) {
+        std::vector<Bytes> tracks;
+        for (uint32_t i = 1; i <= 8000; ++i) {
+            std::u16string title = u"Title of song " + std::u16string(8, u'0' + char16_t(i % 10));
+            title[0] = i == 1 ? first : i == 8000 ? last : u'T';
+            tracks.push_back(Track({i, title, u"Artist", u"Album", u"Rock", u":iPod_Control:Music:F00:AAAA.mp3", i}));
+        }
+        return Database(15, {DataSet(1, TrackList(tracks)), DataSet(3, SamplePlayLists()),
+                             DataSet(2, SamplePlayLists())});
+    };
+    const Bytes held = database(u'T', u'T');
+    ASSERT_GT(held.size(), 3u * 1024 * 1024);
+    ITunesDBHeader holder;
+    ASSERT_EQ(0, ReadTree(holder, held));
+    for (const Bytes& file : {database(u'X', u'T'), database(u'T', u'X'), held}) {
+        ASSERT_EQ(held.size(), file.size());
+        ITunesDBHeader reader;
+        ASSERT_EQ(0, ReadTree(reader, file));
+        EXPECT_TRUE(WriteTree(reader) == file);
+    }
+    EXPECT_TRUE(WriteTree(holder) == held);
+}
+
 TEST(ITunesDBChunkTree, NewTreeUsesTheHeaderLengthsOtherReadersExpect) {
     ITunesDBHeader root;
     root.GetPlayListLists()[0]->GetMaster()->AddItem(nullptr);
