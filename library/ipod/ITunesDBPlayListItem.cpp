@@ -9,7 +9,7 @@
 #include "library/ipod/ITunesDBTrack.h"
 
 #include <array>
-#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -24,22 +24,27 @@ bool IsPositionObject(const ITunesDBString& string) {
 
 } // namespace
 
-ITunesDBPlayListItem::ITunesDBPlayListItem(ITunesDBTrack* track) : m_track(track) {
-    ITunesDBChunkFrame header;
-    header.Create(kTag, kNewHeaderLength, true);
-    const ITunesDBString position = ITunesDBString::NewPosition();
-    const std::span<const uint8_t> headerBytes = header.GetHeaderBytes();
-    const std::span<const uint8_t> positionBytes = position.GetBytes();
-    const uint32_t length = static_cast<uint32_t>(headerBytes.size() + positionBytes.size());
-    m_bytes = ITunesDBBytes::Zeros(length);
-    std::span<uint8_t> out = m_bytes.Mutable();
-    if (out.size() != length)
-        return;
-    std::memcpy(out.data(), headerBytes.data(), headerBytes.size());
-    std::memcpy(out.data() + headerBytes.size(), positionBytes.data(), positionBytes.size());
-    StoreLE32(out.data() + ITunesDBChunkFrame::kTotalLengthOffset, length);
-    StoreLE32(out.data() + kStringCountOffset, 1);
-    m_positionOffset = kNewHeaderLength + position.GetHeaderLength();
+// Every new item is the same header with a position object until it is written, when its group, track
+// id and position are patched in: all of them view one copy of those bytes, which lives as long as the
+// program. A playlist of tens of thousands of new items holds none of its own.
+ITunesDBPlayListItem::ITunesDBPlayListItem(ITunesDBTrack* track)
+    : m_bytes(ITunesDBBytes::View(NewItemBytes())), m_track(track),
+      m_positionOffset(kNewHeaderLength + ITunesDBString::kHeaderLength) {}
+
+std::span<const uint8_t> ITunesDBPlayListItem::NewItemBytes() {
+    static const std::vector<uint8_t> bytes = [] {
+        ITunesDBChunkFrame header;
+        header.Create(kTag, kNewHeaderLength, true);
+        const ITunesDBString position = ITunesDBString::NewPosition();
+        const std::span<const uint8_t> headerBytes = header.GetHeaderBytes();
+        const std::span<const uint8_t> positionBytes = position.GetBytes();
+        std::vector<uint8_t> made(headerBytes.begin(), headerBytes.end());
+        made.insert(made.end(), positionBytes.begin(), positionBytes.end());
+        StoreLE32(made.data() + ITunesDBChunkFrame::kTotalLengthOffset, static_cast<uint32_t>(made.size()));
+        StoreLE32(made.data() + kStringCountOffset, 1);
+        return made;
+    }();
+    return bytes;
 }
 
 int ITunesDBPlayListItem::Read(ITunesDBInput& input, uint64_t parentEnd) {

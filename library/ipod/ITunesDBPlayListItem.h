@@ -5,6 +5,7 @@
 #include "library/ipod/ITunesDBBytes.h"
 
 #include <cstdint>
+#include <span>
 
 class ITunesDBInput;
 class ITunesDBOutput;
@@ -36,6 +37,8 @@ public:
     bool HasPosition() const { return m_positionOffset != 0; }
 
 private:
+    static std::span<const uint8_t> NewItemBytes();
+
     // The header, the string objects and whatever follows them, as read or made.
     ITunesDBBytes m_bytes;
     ITunesDBTrack* m_track = nullptr;

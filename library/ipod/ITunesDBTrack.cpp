@@ -133,6 +133,8 @@ void ITunesDBTrack::SetModTime(uint64_t macTime) {
 }
 
 void ITunesDBTrack::SetFromDescription(const PodSongInfo& description) {
+    // Room for the six texts below at once: a list grown one by one would keep room for eight.
+    m_strings.reserve(m_strings.size() + 6);
     SetString(description.album.Trimmed(), ITunesDBString::kAlbum);
     SetString(description.artist.Trimmed(), ITunesDBString::kArtist);
     SetString(description.genre.Trimmed(), ITunesDBString::kGenre);

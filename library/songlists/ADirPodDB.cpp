@@ -29,6 +29,7 @@
 #include "platform/files/PathSeparator.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -70,9 +71,11 @@ AString HandleEntry(const ITunesDBTrack& track) {
     return entry;
 }
 
-std::u16string UpperCase(AString path) {
+// A track's file path stands in the set of named files by the hash of its upper case: two paths of one
+// hash only make a free name look taken, and the next name is tried.
+size_t TrackFileKey(AString path) {
     path.MakeUpper();
-    return path.GetCString();
+    return std::hash<std::u16string>{}(path.GetCString());
 }
 
 } // namespace
@@ -749,12 +752,11 @@ bool ADirPodDB::IsTrackFile(const AString& file) {
     if (!m_trackFiles) {
         m_trackFiles.emplace();
         if (const ITunesDBTrackList* tracks = m_database->GetRoot().GetTrackList())
-            tracks->ForEachTrack(
-                [this](ITunesDBTrack& track) { m_trackFiles->insert(UpperCase(track.GetPath())); });
+            tracks->ForEachTrack([this](ITunesDBTrack& track) { m_trackFiles->insert(TrackFileKey(track.GetPath())); });
     }
     AString belowRoot = file.Mid(m_driveRoot.GetLength());
     belowRoot.Insert(0, AString("/"));
-    return m_trackFiles->contains(UpperCase(belowRoot));
+    return m_trackFiles->contains(TrackFileKey(belowRoot));
 }
 
 int ADirPodDB::AddCopiedTrack(PodSongInfo& song, const AString& target) {
@@ -772,7 +774,7 @@ int ADirPodDB::AddTrackAt(PodSongInfo& song, const AString& file) {
         return result;
     m_changed = true;
     if (m_trackFiles)
-        m_trackFiles->insert(UpperCase(track->GetPath()));
+        m_trackFiles->insert(TrackFileKey(track->GetPath()));
     return 0;
 }
 

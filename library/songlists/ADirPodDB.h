@@ -194,8 +194,8 @@ private:
     std::unordered_set<uint64_t> m_refusedHolders;
     PodSavePacing m_savePacing;
     int m_musicFolderCount = kUnknownModelMusicFolders;
-    // The files the database's tracks name (upper case), gathered when the first copy needs them.
-    std::optional<std::unordered_set<std::u16string>> m_trackFiles;
+    // The files the database's tracks name (by TrackFileKey), gathered when the first copy needs them.
+    std::optional<std::unordered_set<size_t>> m_trackFiles;
     // Unrecorded files are looked for once a read, when a song first finds no room.
     bool m_unrecordedCleared = false;
     // The sizes of the database's files, as read or last saved: iTunesDB, and with iTunesSD.
