@@ -866,6 +866,8 @@ void ASync::RememberCarriedOut() {
 
 // Nothing was to be done, so the lists just built are how both sides stand: the snapshots take them
 // over, or a deletion made on both sides by hand would be carried back once one side had the file again.
+// The run is over, and each list goes once its snapshot holds it: an iPod's snapshot lists the iPod's
+// music files, which would otherwise sit beside the whole other list.
 void ASync::KeepSnapshotsOfBuiltLists() {
     if (m_options.direction != kDirectionBoth || m_options.deleteMode == 0)
         return;
@@ -875,6 +877,7 @@ void ASync::KeepSnapshotsOfBuiltLists() {
             snapshot->Take(*list);
         else
             snapshot->Clear();
+        list->Clear();
     }
     TakeRunLibrary();
 }
