@@ -143,7 +143,7 @@ int ITunesSong::GetText(ITunesTrackProperty property, Text index, AString& out, 
         value.Trim();
         m_texts.Set(index, value.GetCString());
     }
-    out = m_texts.Get(index);
+    out = AString(m_texts.Get(index));
     return 0;
 }
 
@@ -308,9 +308,10 @@ uint64_t ITunesSong::GetAudioSize() {
 
 AString ITunesSong::BuildEntry(const EntryLayout& layout, bool withID) {
     std::u16string entry;
+    const Texts::Views texts = m_texts.Read();
     AppendEntryText(entry,
-                    {m_texts.Get(kGenre), m_texts.Get(kArtist), m_texts.Get(kAlbum), m_record.trackNumber,
-                     m_texts.Get(kTitle), m_texts.Get(kExtension), [this] { return GetAudioSize(); }},
+                    {texts.Get(kGenre), texts.Get(kArtist), texts.Get(kAlbum), m_record.trackNumber,
+                     texts.Get(kTitle), texts.Get(kExtension), [this] { return GetAudioSize(); }},
                     layout);
     if (withID)
         AppendEntryId(entry, static_cast<int32_t>(m_record.databaseID));
@@ -322,7 +323,7 @@ int ITunesSong::Record::Write(AFile& stream, const Texts& texts) const {
     AString text;
     const auto writeTexts = [&](std::initializer_list<Text> indices) {
         for (const Text index : indices) {
-            text = texts.Get(index);
+            text = AString(texts.Get(index));
             if (const int result = text.Serialize(stream))
                 return result;
         }
@@ -382,9 +383,10 @@ int ITunesSong::Load(AFile& stream) {
         return result;
     m_record = loaded;
     // The play data is not saved: the comment and equalizer stay.
+    const Texts::Views kept = m_texts.Read();
     m_texts = Texts({texts[kTitle].GetCString(), texts[kAlbum].GetCString(), texts[kArtist].GetCString(),
                      texts[kGenre].GetCString(), texts[kComposer].GetCString(), texts[kPath].GetCString(),
-                     texts[kExtension].GetCString(), m_texts.Get(kComment), m_texts.Get(kEqualizer)});
+                     texts[kExtension].GetCString(), kept.Get(kComment), kept.Get(kEqualizer)});
     m_audioSize.reset();
     RemoveAllTracks();
     return 0;

@@ -41,6 +41,8 @@ TEST(PackedTextsTest, EachTextReadsBackWhateverTheOrderOfSetting) {
         {{0, u"x"}, {1, longText}, {2, u"after the long one"}, {3, longText}},
         {{0, u"a"}, {1, u"bbbb"}, {2, u"c"}, {1, u"b"}, {1, u"a much longer text"}, {1, u""}},
         {{0, u"last\u00e9 \U0001F3B5"}, {3, u"keeps surrogates"}, {0, u"\U0001F3B5"}},
+        // A byte a unit while every unit is below 0x100, two once one is not, and back.
+        {{0, u"\u00ff narrow"}, {1, u"\u0100 wide"}, {2, u"x"}, {1, u"narrow again"}, {3, u"\u00e9"}},
     };
     for (size_t c = 0; c < cases.size(); ++c) {
         SCOPED_TRACE(c);
@@ -63,4 +65,17 @@ TEST(PackedTextsTest, TakesItsOwnTextsAndMovesCleanly) {
     texts = std::move(moved);
     EXPECT_EQ(texts.Get(1), u"one");
     EXPECT_TRUE(moved.Get(1).empty());
+}
+
+TEST(PackedTextsTest, ViewsOfAllTextsEqualEachTextInBothForms) {
+    for (const std::u16string& second : {std::u16string(u"caf\u00e9"), std::u16string(u"\u65e5\u672c")}) {
+        SCOPED_TRACE(second.size());
+        const Texts texts({u"a", second, u"", u"a text longer than a short string holds"});
+        const auto moved = [&] {
+            Texts::Views views = texts.Read();
+            return views; // moved out: a widened copy must move with the views
+        }();
+        for (size_t i = 0; i < kCount; ++i)
+            EXPECT_EQ(moved.Get(i), texts.Get(i)) << i;
+    }
 }
