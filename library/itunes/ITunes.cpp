@@ -398,7 +398,7 @@ ITunesSong* ITunes::FindSong(int32_t databaseID) const {
 ITunesSong* ITunes::IndexSong(std::unique_ptr<ITunesSong> song, const std::shared_ptr<Track>& track,
                               const itunesapp::ObjectIDs& ids) {
     auto binding = std::make_unique<ITunesTrackBinding>();
-    binding->track = std::make_shared<ITunesAppTrack>(track);
+    binding->track = std::make_shared<ITunesAppTrack>(*track);
     binding->owner = this;
     binding->kind = m_sideKind;
     binding->trackID = ids.trackID;
@@ -722,7 +722,7 @@ int ITunes::ReadPlayListSongs(ITunesPlayList& record, const itunesapp::Playlist&
         if (!song)
             return 0;
         ITunesTrackBinding binding;
-        binding.track = std::make_shared<ITunesAppTrack>(track);
+        binding.track = std::make_shared<ITunesAppTrack>(*track);
         binding.trackID = ids.trackID;
         binding.sourceID = ids.sourceID;
         binding.playListID = ids.playlistID;
@@ -968,7 +968,7 @@ ITunesTrackRef ITunes::GetTrackByID(int32_t sourceID, int32_t playListID, int32_
     if (!m_application ||
         m_application->GetTrackByIDs({sourceID, playListID, trackID, databaseID}, track) != Status::Ok)
         return nullptr;
-    return std::make_shared<ITunesAppTrack>(std::move(track));
+    return std::make_shared<ITunesAppTrack>(*track);
 }
 
 // --- The saved form ---

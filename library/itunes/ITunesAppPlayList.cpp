@@ -25,7 +25,7 @@ int ITunesAppPlayList::AddTrack(const ITunesTrackRef& track, ITunesTrackRef& add
     std::shared_ptr<itunesapp::Track> occurrence;
     if (const int result = ITunesStatusCode(m_playlist->AddTrack(appTrack->AppTrack(), occurrence)))
         return result;
-    added = std::make_shared<ITunesAppTrack>(std::move(occurrence));
+    added = std::make_shared<ITunesAppTrack>(*occurrence);
     return 0;
 }
 

@@ -57,7 +57,7 @@ int ITunesAppTrack::GetText(ITunesTrackProperty property, AString& value) {
     if (!field)
         return kErrorITunesCall;
     std::u16string text;
-    if (const int result = ITunesStatusCode(m_track->GetText(*field, text)))
+    if (const int result = ITunesStatusCode(m_track.GetText(*field, text)))
         return result;
     value = AString(std::move(text));
     return 0;
@@ -65,29 +65,29 @@ int ITunesAppTrack::GetText(ITunesTrackProperty property, AString& value) {
 
 int ITunesAppTrack::SetText(ITunesTrackProperty property, const AString& value) {
     const std::optional<TextField> field = TextFieldOf(property);
-    return field ? ITunesStatusCode(m_track->SetText(*field, value.GetCString())) : kErrorITunesCall;
+    return field ? ITunesStatusCode(m_track.SetText(*field, value.GetCString())) : kErrorITunesCall;
 }
 
 int ITunesAppTrack::GetNumber(ITunesTrackProperty property, int32_t& value) {
     if (property == ITunesTrackProperty::Size) {
         int64_t size = 0;
-        if (const int result = ITunesStatusCode(m_track->GetSize(size)))
+        if (const int result = ITunesStatusCode(m_track.GetSize(size)))
             return result;
         value = static_cast<int32_t>(std::min<int64_t>(size, std::numeric_limits<int32_t>::max()));
         return 0;
     }
     const std::optional<NumberField> field = NumberFieldOf(property);
-    return field ? ITunesStatusCode(m_track->GetNumber(*field, value)) : kErrorITunesCall;
+    return field ? ITunesStatusCode(m_track.GetNumber(*field, value)) : kErrorITunesCall;
 }
 
 int ITunesAppTrack::SetNumber(ITunesTrackProperty property, int32_t value) {
     const std::optional<NumberField> field = NumberFieldOf(property);
-    return field ? ITunesStatusCode(m_track->SetNumber(*field, value)) : kErrorITunesCall;
+    return field ? ITunesStatusCode(m_track.SetNumber(*field, value)) : kErrorITunesCall;
 }
 
 int ITunesAppTrack::GetArtworkCount(int32_t& count) {
     std::shared_ptr<itunesapp::ArtworkCollection> artwork;
-    if (const int result = ITunesStatusCode(m_track->GetArtwork(artwork)))
+    if (const int result = ITunesStatusCode(m_track.GetArtwork(artwork)))
         return result;
     return ITunesStatusCode(artwork->GetCount(count));
 }
@@ -95,7 +95,7 @@ int ITunesAppTrack::GetArtworkCount(int32_t& count) {
 int ITunesAppTrack::SaveArtworkToFile(int32_t item, const AString& path) {
     std::shared_ptr<itunesapp::ArtworkCollection> artwork;
     std::shared_ptr<itunesapp::Artwork> picture;
-    if (const int result = ITunesStatusCode(m_track->GetArtwork(artwork)))
+    if (const int result = ITunesStatusCode(m_track.GetArtwork(artwork)))
         return result;
     if (const int result = ITunesStatusCode(artwork->GetItem(item, picture)))
         return result;
@@ -103,5 +103,5 @@ int ITunesAppTrack::SaveArtworkToFile(int32_t item, const AString& path) {
 }
 
 int ITunesAppTrack::Delete() {
-    return ITunesStatusCode(m_track->Delete());
+    return ITunesStatusCode(m_track.Delete());
 }

@@ -2,18 +2,14 @@
 // A track of the music application as the song and playlist records use it.
 
 #include "library/itunes/ITunesTrackObject.h"
-
-#include <memory>
-
-namespace itunesapp {
-class Track;
-}
+#include "platform/itunes/Track.h"
 
 class ITunesAppTrack : public ITunesTrackObject {
 public:
-    explicit ITunesAppTrack(std::shared_ptr<const itunesapp::Track> track) : m_track(std::move(track)) {}
+    // Held in the same block as this object: a library of tens of thousands of songs binds each of them.
+    explicit ITunesAppTrack(const itunesapp::Track& track) : m_track(track) {}
 
-    const itunesapp::Track& AppTrack() const { return *m_track; }
+    const itunesapp::Track& AppTrack() const { return m_track; }
 
     int GetText(ITunesTrackProperty property, AString& value) override;
     int SetText(ITunesTrackProperty property, const AString& value) override;
@@ -24,5 +20,5 @@ public:
     int Delete() override;
 
 private:
-    std::shared_ptr<const itunesapp::Track> m_track;
+    itunesapp::Track m_track;
 };
