@@ -75,7 +75,7 @@ void ITunesSong::SetPath(AString path) {
     path.GetExtension(extension);
     m_texts.Set(kPath, path.GetCString());
     m_texts.Set(kExtension, extension.GetCString());
-    m_audioSize.reset();
+    m_audioSize = kAudioSizeUnknown;
 }
 
 void ITunesSong::SetTexts(DescribedTexts texts) {
@@ -87,7 +87,7 @@ void ITunesSong::SetTexts(DescribedTexts texts) {
                      texts.genre.GetCString(), texts.composer.GetCString(), texts.path.GetCString(),
                      extension.GetCString(), texts.comment.GetCString(), texts.equalizer.GetCString()});
     UpdateNameChecksum();
-    m_audioSize.reset();
+    m_audioSize = kAudioSizeUnknown;
 }
 
 void ITunesSong::SetPlayData(uint32_t playedCount, uint64_t playedDate, uint32_t rating) {
@@ -97,23 +97,19 @@ void ITunesSong::SetPlayData(uint32_t playedCount, uint64_t playedDate, uint32_t
 }
 
 ITunesTrackBinding* ITunesSong::GetTrack(int index) const {
-    if (index < 0 || index >= GetTrackCount())
-        return nullptr;
-    return m_bindings[index].get();
+    return m_bindings.At(index);
 }
 
 void ITunesSong::AddTrack(std::unique_ptr<ITunesTrackBinding> binding) {
-    if (binding)
-        m_bindings.push_back(std::move(binding));
+    m_bindings.Add(std::move(binding));
 }
 
 void ITunesSong::RemoveTrack(int index) {
-    if (index >= 0 && index < GetTrackCount())
-        m_bindings.erase(m_bindings.begin() + index);
+    m_bindings.RemoveAt(index);
 }
 
 void ITunesSong::RemoveAllTracks() {
-    m_bindings.clear();
+    m_bindings.Clear();
 }
 
 void ITunesSong::UpdateNameChecksum() {
@@ -121,9 +117,9 @@ void ITunesSong::UpdateNameChecksum() {
 }
 
 int ITunesSong::FirstTrack(ITunesTrackObject*& track) const {
-    if (m_bindings.empty())
+    if (m_bindings.Empty())
         return kErrorInvalidElement;
-    track = m_bindings.front()->track.get();
+    track = m_bindings.At(0)->track.get();
     return track ? 0 : kErrorITunesCall;
 }
 
@@ -292,7 +288,7 @@ int ITunesSong::SaveArtwork(int index, std::vector<uint8_t>& buffer) {
         return result;
     const FileRemover remover(path);
     try {
-        if (m_bindings.front()->track->SaveArtworkToFile(index + 1, path) != 0)
+        if (m_bindings.At(0)->track->SaveArtworkToFile(index + 1, path) != 0)
             return kErrorITunesCall;
     } catch (...) {
         return kErrorITunesCall;
@@ -301,9 +297,9 @@ int ITunesSong::SaveArtwork(int index, std::vector<uint8_t>& buffer) {
 }
 
 uint64_t ITunesSong::GetAudioSize() {
-    if (!m_audioSize)
+    if (m_audioSize == kAudioSizeUnknown)
         m_audioSize = AudioDataSizeOf(GetPath());
-    return *m_audioSize;
+    return m_audioSize;
 }
 
 AString ITunesSong::BuildEntry(const EntryLayout& layout, bool withID) {
@@ -387,7 +383,7 @@ int ITunesSong::Load(AFile& stream) {
     m_texts = Texts({texts[kTitle].GetCString(), texts[kAlbum].GetCString(), texts[kArtist].GetCString(),
                      texts[kGenre].GetCString(), texts[kComposer].GetCString(), texts[kPath].GetCString(),
                      texts[kExtension].GetCString(), kept.Get(kComment), kept.Get(kEqualizer)});
-    m_audioSize.reset();
+    m_audioSize = kAudioSizeUnknown;
     RemoveAllTracks();
     return 0;
 }

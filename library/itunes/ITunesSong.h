@@ -5,13 +5,12 @@
 
 #include "foundation/AString.h"
 #include "library/entries/EntryText.h"
-#include "library/itunes/ITunesTrackBinding.h"
+#include "library/itunes/ITunesTrackBindings.h"
 #include "library/itunes/PackedTexts.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class AFile;
@@ -64,7 +63,7 @@ public:
     AString GetEqualizer() const { return TextOf(kEqualizer); }
     void SetEqualizer(const AString& equalizer) { m_texts.Set(kEqualizer, equalizer.GetCString()); }
 
-    int GetTrackCount() const { return static_cast<int>(m_bindings.size()); }
+    int GetTrackCount() const { return m_bindings.Count(); }
     // Null for an index outside the list.
     ITunesTrackBinding* GetTrack(int index) const;
     // The song takes the binding.
@@ -119,6 +118,7 @@ private:
         kTextCount
     };
     static constexpr size_t kSavedTextCount = kComment;
+    static constexpr uint64_t kAudioSizeUnknown = UINT64_MAX;
     using Texts = PackedTexts<kTextCount>;
     using SavedTexts = std::array<AString, kSavedTextCount>;
 
@@ -151,8 +151,8 @@ private:
 
     Record m_record;
     Texts m_texts;
-    std::optional<uint64_t> m_audioSize;
-    std::vector<std::unique_ptr<ITunesTrackBinding>> m_bindings;
+    uint64_t m_audioSize = kAudioSizeUnknown;
+    ITunesTrackBindings m_bindings;
     uint64_t m_playedDate = 0;
     uint32_t m_playedCount = 0;
     uint32_t m_rating = 0;
