@@ -47,6 +47,11 @@ ITunesDBBytes ITunesDBBytes::Copy(std::span<const uint8_t> bytes) {
     return copy;
 }
 
+ITunesDBBytes ITunesDBBytes::Part(uint32_t offset, uint32_t length) const {
+    const std::span<const uint8_t> part = Get().subspan(offset, length);
+    return m_own ? Copy(part) : View(part);
+}
+
 uint32_t ITunesDBBytes::Get32(uint32_t offset) const {
     return uint64_t{offset} + kFieldLength <= m_size ? LoadLE32(m_data + offset) : 0;
 }

@@ -24,6 +24,9 @@ public:
     // Bytes of its own for the caller to fill (through Mutable); empty without memory.
     static ITunesDBBytes Blank(uint32_t length);
     static ITunesDBBytes Copy(std::span<const uint8_t> bytes);
+    // A run of these bytes that lives as long as they do without them: a view while these are a view, a
+    // copy while these are their own. Empty without memory.
+    ITunesDBBytes Part(uint32_t offset, uint32_t length) const;
 
     std::span<const uint8_t> Get() const { return {m_data, m_size}; }
     const uint8_t* data() const { return m_data; }

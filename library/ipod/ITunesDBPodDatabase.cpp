@@ -25,11 +25,7 @@ AString Text(const std::u16string& text) {
 }
 
 std::u16string CommentOf(const ITunesDBTrack& track) {
-    for (uint32_t i = 0; i < track.GetStringCount(); ++i) {
-        if (track.GetString(i).GetType() == ITunesDBString::kComment)
-            return track.GetString(i).GetText().GetCString();
-    }
-    return {};
+    return track.FindString(ITunesDBString::kComment).GetText().GetCString();
 }
 
 // Every number of the track that the description of a new track does not carry exactly.

@@ -35,6 +35,11 @@ ITunesDBBytes NewChunk(std::span<const uint8_t> oldHeader, uint32_t headerLength
     return bytes;
 }
 
+int CheckString(ITunesDBInput& input, uint64_t parentEnd, ITunesDBChunkExtent& extent) {
+    return ITunesDBChunkFrame::CheckChunk(input, parentEnd, kTag, ITunesDBString::kHeaderLength, true, kCodes,
+                                          extent);
+}
+
 } // namespace
 
 ITunesDBString ITunesDBString::NewPosition() {
@@ -54,10 +59,16 @@ uint32_t ITunesDBString::GetHeaderLength() const {
 
 int ITunesDBString::Read(ITunesDBInput& input, uint64_t parentEnd) {
     ITunesDBChunkExtent extent;
-    if (const int result =
-            ITunesDBChunkFrame::CheckChunk(input, parentEnd, kTag, kHeaderLength, true, kCodes, extent))
+    if (const int result = CheckString(input, parentEnd, extent))
         return result;
     return input.Take(static_cast<uint32_t>(extent.end - extent.start), m_bytes, kErrorStringNoMemory);
+}
+
+int ITunesDBString::Skip(ITunesDBInput& input, uint64_t parentEnd) {
+    ITunesDBChunkExtent extent;
+    if (const int result = CheckString(input, parentEnd, extent))
+        return result;
+    return input.Seek(extent.end);
 }
 
 AString ITunesDBString::GetText() const {

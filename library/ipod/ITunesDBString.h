@@ -7,6 +7,7 @@
 #include "library/ipod/ITunesDBBytes.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class ITunesDBInput;
@@ -35,11 +36,15 @@ public:
 
     // No bytes until SetText gives it a header and a text.
     ITunesDBString() = default;
+    // The object whose bytes these are, as Skip or Read checked them.
+    explicit ITunesDBString(ITunesDBBytes bytes) : m_bytes(std::move(bytes)) {}
     // The position object of a new playlist item: 20 zero bytes, the position first.
     static ITunesDBString NewPosition();
     static bool IsTextType(uint32_t type);
 
     int Read(ITunesDBInput& input, uint64_t parentEnd);
+    // Checks the object at the input position and moves behind it, keeping nothing.
+    static int Skip(ITunesDBInput& input, uint64_t parentEnd);
     int Write(ITunesDBOutput& output) const { return m_bytes.Write(output); }
     // `count` string objects within the parent; those read before a failure stay.
     static int ReadList(ITunesDBInput& input, uint32_t count, uint64_t parentEnd, ITunesDBStrings& strings);

@@ -41,7 +41,7 @@ ITunesDBTrack::ITunesDBTrack() : m_handle(g_nextHandle++) {
 }
 
 int ITunesDBTrack::Read(ITunesDBInput& input, uint64_t parentEnd) {
-    m_strings.clear();
+    m_strings = ITunesDBStringList();
     if (const int result = m_frame.ReadHeader(input, parentEnd, kTag, kKnownLength, true, kCodes))
         return result;
     const uint32_t count = m_frame.Get32(kStringCountOffset);
@@ -49,7 +49,7 @@ int ITunesDBTrack::Read(ITunesDBInput& input, uint64_t parentEnd) {
     // A shorter header is read as far as it goes and written back at the standard length.
     if (const int result = m_frame.ExtendHeaderTo(kStandardHeaderLength, kErrorTrackNoMemory))
         return result;
-    if (const int result = ITunesDBString::ReadList(input, count, m_frame.GetEnd(), m_strings))
+    if (const int result = m_strings.Read(input, count, m_frame.GetEnd()))
         return result;
     if (const int result = m_frame.ReadTail(input, kErrorTrackNoMemory))
         return result;
@@ -57,23 +57,12 @@ int ITunesDBTrack::Read(ITunesDBInput& input, uint64_t parentEnd) {
     return 0;
 }
 
-// The first string object of each type counts, as SetString changes the first.
-const ITunesDBString* ITunesDBTrack::FindString(uint32_t type) const {
-    for (const ITunesDBString& string : m_strings) {
-        if (string.GetType() == type)
-            return &string;
-    }
-    return nullptr;
-}
-
 AString ITunesDBTrack::TrimmedText(uint32_t type) const {
-    const ITunesDBString* string = FindString(type);
-    return string ? string->GetText().Trimmed() : AString();
+    return FindString(type).GetText().Trimmed();
 }
 
 AString ITunesDBTrack::GetPath() const {
-    const ITunesDBString* location = FindString(ITunesDBString::kLocation);
-    AString path = location ? location->GetText() : AString();
+    AString path = FindString(ITunesDBString::kLocation).GetText();
     path.Replace(kLocationSeparator, kPathSeparator);
     return path;
 }
@@ -89,20 +78,20 @@ void ITunesDBTrack::RememberTitleChecksum() {
 }
 
 uint64_t ITunesDBTrack::GetTotalLength() const {
-    return m_frame.GetOwnLength() + ITunesDBString::ListLength(m_strings);
+    return m_frame.GetOwnLength() + m_strings.GetLength();
 }
 
 int ITunesDBTrack::Write(ITunesDBOutput& output) const {
     if (const int result = m_frame.WriteHeader(
             output, GetTotalLength(), {{kStringCountOffset, GetStringCount()}, {kTrackIdOffset, m_trackId}}))
         return result;
-    if (const int result = ITunesDBString::WriteList(output, m_strings))
+    if (const int result = m_strings.Write(output))
         return result;
     return m_frame.WriteTail(output);
 }
 
 void ITunesDBTrack::SetString(const AString& text, uint32_t type) {
-    ITunesDBString::SetListText(m_strings, text, type);
+    m_strings.SetText(text, type);
     RememberTitleChecksum();
 }
 
@@ -134,7 +123,7 @@ void ITunesDBTrack::SetModTime(uint64_t macTime) {
 
 void ITunesDBTrack::SetFromDescription(const PodSongInfo& description) {
     // Room for the six texts below at once: a list grown one by one would keep room for eight.
-    m_strings.reserve(m_strings.size() + 6);
+    m_strings.Reserve(6);
     SetString(description.album.Trimmed(), ITunesDBString::kAlbum);
     SetString(description.artist.Trimmed(), ITunesDBString::kArtist);
     SetString(description.genre.Trimmed(), ITunesDBString::kGenre);

@@ -6,6 +6,7 @@
 #include "library/entries/EntryText.h"
 #include "library/ipod/ITunesDBChunkFrame.h"
 #include "library/ipod/ITunesDBString.h"
+#include "library/ipod/ITunesDBStringList.h"
 
 #include <cstdint>
 #include <span>
@@ -69,8 +70,11 @@ public:
     void SetUnixTime(uint32_t offset, int64_t unixSeconds);
     // The modification time in the system's seconds since 1904 (FileOps.h); 0 = none.
     void SetModTime(uint64_t macTime);
-    uint32_t GetStringCount() const { return static_cast<uint32_t>(m_strings.size()); }
-    const ITunesDBString& GetString(int index) const { return m_strings.at(index); }
+    uint32_t GetStringCount() const { return m_strings.GetCount(); }
+    // Views of the string objects, valid until the track changes.
+    ITunesDBString GetString(uint32_t index) const { return m_strings.Get(index); }
+    // The first object of the type (the one SetString changes); an empty object when there is none.
+    ITunesDBString FindString(uint32_t type) const { return m_strings.Find(type); }
     // As read or made; the string count and the track id are put over it on writing.
     std::span<const uint8_t> GetHeaderBytes() const { return m_frame.GetHeaderBytes(); }
     // A word of the standard header, by one of the offsets above.
@@ -111,13 +115,12 @@ private:
     static constexpr uint64_t kAudioSizeUnknown = UINT64_MAX;
 
     void RememberTitleChecksum();
-    const ITunesDBString* FindString(uint32_t type) const;
     AString TrimmedText(uint32_t type) const;
     uint64_t AudioSizeBelow(const AString& drive);
 
     uint64_t m_handle;
     ITunesDBChunkFrame m_frame;
-    ITunesDBStrings m_strings;
+    ITunesDBStringList m_strings;
     uint32_t m_trackId = 0;
     uint32_t m_titleChecksum = 0;
     uint64_t m_audioDataSize = kAudioSizeUnknown; // never written
