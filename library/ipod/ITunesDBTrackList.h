@@ -4,13 +4,12 @@
 // finding a song reads the few tracks of its title, not a hundredth of the iPod.
 
 #include "library/ipod/ITunesDBChunkFrame.h"
+#include "library/ipod/ITunesDBTitleTable.h"
 #include "library/ipod/ITunesDBTrack.h"
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class ITunesDBInput;
@@ -32,7 +31,7 @@ public:
     int Write(ITunesDBOutput& output) const;
     uint64_t GetTotalLength() const;
 
-    int GetCount() const { return static_cast<int>(m_tracks.size()); }
+    int GetCount() const { return m_count; }
     // The tracks of the bucket of `checksum` whose title may be `title` but for the letter case of A to
     // Z (a few others may come with them), in bucket order: all of the bucket a song of that title can
     // match.
@@ -49,20 +48,30 @@ public:
     void Renumber();
 
 private:
-    struct BucketPlace {
-        uint32_t bucket;
-        ITunesDBTrack* track;
+    // A track's place in the list. A removed track leaves its place empty but for its handle, so that
+    // the places stay in handle order and no other place moves; more than half of them empty are let go.
+    struct Place {
+        uint64_t handle;
+        // The key of the title the track had when it was placed (its title may change behind the list).
+        uint64_t titleKey;
+        std::unique_ptr<ITunesDBTrack> track;
     };
 
     void Clear();
-    void Place(ITunesDBTrack& track);
-    // Takes the track out of its bucket; false when it is in none.
-    bool Unplace(const ITunesDBTrack& track);
+    // The place of that handle, or of the handle after it.
+    size_t PlaceOf(uint64_t handle) const;
+    static constexpr size_t kNoPlace = SIZE_MAX;
+
+    // The place of a track of the list, or kNoPlace.
+    size_t PlaceOf(const ITunesDBTrack& track) const;
+    void MakeRoomForOneMore();
+    void DropEmptyPlaces();
+    void IndexTitles();
+    ITunesDBTitleTable::KeyOf TitleKeys() const;
 
     ITunesDBChunkFrame m_frame;
-    // Ordered by handle, which grows in the order tracks are read and added; a removal from a long list
-    // moves no other track.
-    std::map<uint64_t, std::unique_ptr<ITunesDBTrack>> m_tracks;
-    // The buckets, by the folded title a track had when it was placed.
-    std::unordered_map<uint64_t, std::vector<BucketPlace>> m_buckets;
+    // In handle order, which is the order in which tracks are read and added.
+    std::vector<Place> m_places;
+    ITunesDBTitleTable m_titles;
+    int m_count = 0;
 };
