@@ -140,7 +140,22 @@ void ADir::AddScannedEntry(const AString& name, const FileInfo& info) {
 
 void ADir::KeepListedInfo(std::u16string_view name, const FileInfo& info) {
     if (info.exists)
-        m_listedInfo.push_back({name, info});
+        m_listedInfo.emplace_back(name, info);
+}
+
+ADir::ListedInfo::ListedInfo(std::u16string_view name, const FileInfo& info)
+    : m_nameText(name.data()), m_nameLength(static_cast<uint32_t>(name.size())),
+      m_flags((info.exists ? kExists : 0) | (info.isDirectory ? kDirectory : 0) | (info.notHidden ? kNotHidden : 0)),
+      m_size(info.size), m_modTime(info.modTime) {}
+
+FileInfo ADir::ListedInfo::Info() const {
+    FileInfo info;
+    info.exists = Listed() ? 1 : 0;
+    info.isDirectory = (m_flags & kDirectory) ? 1 : 0;
+    info.notHidden = (m_flags & kNotHidden) ? 1 : 0;
+    info.size = m_size;
+    info.modTime = m_modTime;
+    return info;
 }
 
 void ADir::IndexListedInfo() {
@@ -149,7 +164,7 @@ void ADir::IndexListedInfo() {
         size *= 2;
     m_listedSlots.assign(size, 0);
     for (size_t i = 0; i < m_listedInfo.size(); ++i) {
-        size_t slot = std::hash<std::u16string_view>{}(m_listedInfo[i].name) & (size - 1);
+        size_t slot = std::hash<std::u16string_view>{}(m_listedInfo[i].Name()) & (size - 1);
         while (m_listedSlots[slot] != 0)
             slot = (slot + 1) & (size - 1);
         m_listedSlots[slot] = static_cast<uint32_t>(i + 1);
@@ -163,7 +178,7 @@ const ADir::ListedInfo* ADir::FindListedInfo(std::u16string_view name) const {
     const size_t hash = std::hash<std::u16string_view>{}(name);
     for (size_t slot = hash & mask; m_listedSlots[slot] != 0; slot = (slot + 1) & mask) {
         const ListedInfo& record = m_listedInfo[m_listedSlots[slot] - 1];
-        if (record.name == name)
+        if (record.Name() == name)
             return &record;
     }
     return nullptr;
@@ -179,9 +194,9 @@ std::u16string_view ADir::EntryPart(const AString& path) const {
 
 bool ADir::GetListedFileInfo(const AString& entry, FileInfo& info) const {
     const ListedInfo* record = FindListedInfo(EntryPart(entry));
-    if (!record || !record->info.exists)
+    if (!record || !record->Listed())
         return false;
-    info = record->info;
+    info = record->Info();
     return true;
 }
 
@@ -233,7 +248,7 @@ int ADir::RemoveEntry(int index, uint32_t deleteFile, uint32_t skip) {
         result = DeleteFile(JoinRoot(m_entries.GetName(index)), 1, skip);
     // A removed entry is no longer answered for.
     if (const ListedInfo* record = FindListedInfo(m_entries.GetNameText(index)))
-        m_listedInfo[static_cast<size_t>(record - m_listedInfo.data())].info.exists = 0;
+        m_listedInfo[static_cast<size_t>(record - m_listedInfo.data())].Forget();
     m_entries.RemoveAt(index);
     return result;
 }

@@ -198,9 +198,26 @@ private:
     // views its entry's name where the entries keep it (the name stays there, the entry sorted or
     // removed, until the entries are emptied), and once a scan ends a table open to probing finds a
     // record by its name's hash, so that a query costs no allocation and no walk of the disk.
-    struct ListedInfo {
-        std::u16string_view name;
-        FileInfo info;
+    // Packed into 32 bytes (the name, the flags, the size and time): a full iPod lists tens of
+    // thousands of files.
+    class ListedInfo {
+    public:
+        ListedInfo(std::u16string_view name, const FileInfo& info);
+        std::u16string_view Name() const { return {m_nameText, m_nameLength}; }
+        // As the scan read it; a scan leaves the reserved word 0.
+        FileInfo Info() const;
+        bool Listed() const { return (m_flags & kExists) != 0; }
+        void Forget() { m_flags &= ~kExists; }
+
+    private:
+        static constexpr uint32_t kExists = 1;
+        static constexpr uint32_t kDirectory = 2;
+        static constexpr uint32_t kNotHidden = 4;
+        const char16_t* m_nameText;
+        uint32_t m_nameLength;
+        uint32_t m_flags;
+        uint64_t m_size;
+        uint64_t m_modTime;
     };
     void KeepListedInfo(std::u16string_view name, const FileInfo& info);
     void IndexListedInfo();
