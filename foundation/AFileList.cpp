@@ -15,37 +15,40 @@ void AFileList::SetBasePath(const AString& path) {
     m_basePath = path.WithTrailingSeparator();
 }
 
-AFileList::Entry AFileList::MakeEntry(const AString& name) const {
-    AString fullPath = name;
-    if (!m_basePath.IsEmpty()) {
-        fullPath = m_basePath;
-        fullPath.AppendPath(name);
-    }
-    return {GetFileModTime(fullPath), name};
+uint64_t AFileList::ModTimeOnDisk(const AString& name) const {
+    if (m_basePath.IsEmpty())
+        return GetFileModTime(name);
+    AString fullPath = m_basePath;
+    fullPath.AppendPath(name);
+    return GetFileModTime(fullPath);
 }
 
 int AFileList::Add(const AString& name) {
-    m_entries.push_back(MakeEntry(name));
-    return GetCount() - 1;
+    return Add(name, ModTimeOnDisk(name));
 }
 
-int AFileList::Add(const AString& name, uint64_t modTime) {
-    m_entries.push_back({modTime, name});
+int AFileList::Add(std::u16string_view name, uint64_t modTime) {
+    m_entries.push_back({modTime, m_names.Keep(name)});
     return GetCount() - 1;
 }
 
 void AFileList::InsertAt(const AString& name, int index) {
-    InsertAt(name, index, MakeEntry(name).modTime);
+    InsertAt(name, index, ModTimeOnDisk(name));
 }
 
 void AFileList::InsertAt(const AString& name, int index, uint64_t modTime) {
     index = std::clamp(index, 0, GetCount());
-    m_entries.insert(m_entries.begin() + index, {modTime, name});
+    m_entries.insert(m_entries.begin() + index, {modTime, m_names.Keep(name.GetCString())});
+}
+
+void AFileList::RemoveAll() {
+    m_entries.clear();
+    m_names.Clear();
 }
 
 int AFileList::Find(const AString& name) const {
     const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&name](const Entry& entry) {
-        return entry.name.CompareNoCase(name) == 0;
+        return AString::CompareNoCase(entry.name, name.GetCString()) == 0;
     });
     return found == m_entries.end() ? -1 : static_cast<int>(found - m_entries.begin());
 }
@@ -57,7 +60,7 @@ void AFileList::RemoveAt(int index) {
 
 void AFileList::Sort(bool ascending) {
     std::stable_sort(m_entries.begin(), m_entries.end(), [ascending](const Entry& a, const Entry& b) {
-        return ascending ? a.name.CompareNoCase(b.name) < 0 : b.name.CompareNoCase(a.name) < 0;
+        return ascending ? AString::CompareNoCase(a.name, b.name) < 0 : AString::CompareNoCase(b.name, a.name) < 0;
     });
 }
 
@@ -76,7 +79,7 @@ int AFileList::Serialize(AFile& stream) const {
     if (const int result = array.Serialize(stream))
         return result;
     for (const Entry& entry : m_entries) {
-        if (const int result = entry.name.Serialize(stream))
+        if (const int result = AString(entry.name).Serialize(stream))
             return result;
     }
     return 0;
@@ -91,17 +94,13 @@ int AFileList::Load(AFile& stream) {
     AArray array;
     if (const int result = array.Load(stream))
         return result;
-    std::vector<Entry> entries;
     for (int i = 0; i < array.GetCount(); ++i) {
         uint8_t record[kEntryRecordSize] = {};
         array.GetData(i, record);
-        Entry entry{LoadLE64(record), AString()};
-        if (const int result = entry.name.Load(stream)) {
-            m_entries = std::move(entries);
+        AString name;
+        if (const int result = name.Load(stream))
             return result;
-        }
-        entries.push_back(std::move(entry));
+        Add(name, LoadLE64(record));
     }
-    m_entries = std::move(entries);
     return 0;
 }

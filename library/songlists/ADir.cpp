@@ -134,18 +134,28 @@ int ADir::ScanTree(const AString& folder, bool recurse, const CancelCallback& ca
 }
 
 void ADir::AddScannedEntry(const AString& name, const FileInfo& info) {
-    m_entries.Add(name, info.modTime);
-    KeepListedInfo(name, info);
+    const int index = m_entries.Add(name, info.modTime);
+    KeepListedInfo(m_entries.GetNameText(index), info);
 }
 
-void ADir::KeepListedInfo(const AString& name, const FileInfo& info) {
-    if (!info.exists)
-        return;
-    const std::u16string& text = name.GetCString();
-    m_listedInfo.push_back({std::hash<std::u16string_view>{}(text),
-                            static_cast<uint32_t>(m_listedNames.size()), static_cast<uint32_t>(text.size()),
-                            info});
-    m_listedNames += text;
+void ADir::KeepListedInfo(std::u16string_view name, const FileInfo& info) {
+    if (info.exists)
+        m_listedInfo.emplace_back(name, info);
+}
+
+ADir::ListedInfo::ListedInfo(std::u16string_view name, const FileInfo& info)
+    : m_nameText(name.data()), m_nameLength(static_cast<uint32_t>(name.size())),
+      m_flags((info.exists ? kExists : 0) | (info.isDirectory ? kDirectory : 0) | (info.notHidden ? kNotHidden : 0)),
+      m_size(info.size), m_modTime(info.modTime) {}
+
+FileInfo ADir::ListedInfo::Info() const {
+    FileInfo info;
+    info.exists = Listed() ? 1 : 0;
+    info.isDirectory = (m_flags & kDirectory) ? 1 : 0;
+    info.notHidden = (m_flags & kNotHidden) ? 1 : 0;
+    info.size = m_size;
+    info.modTime = m_modTime;
+    return info;
 }
 
 void ADir::IndexListedInfo() {
@@ -154,7 +164,7 @@ void ADir::IndexListedInfo() {
         size *= 2;
     m_listedSlots.assign(size, 0);
     for (size_t i = 0; i < m_listedInfo.size(); ++i) {
-        size_t slot = m_listedInfo[i].hash & (size - 1);
+        size_t slot = std::hash<std::u16string_view>{}(m_listedInfo[i].Name()) & (size - 1);
         while (m_listedSlots[slot] != 0)
             slot = (slot + 1) & (size - 1);
         m_listedSlots[slot] = static_cast<uint32_t>(i + 1);
@@ -168,8 +178,7 @@ const ADir::ListedInfo* ADir::FindListedInfo(std::u16string_view name) const {
     const size_t hash = std::hash<std::u16string_view>{}(name);
     for (size_t slot = hash & mask; m_listedSlots[slot] != 0; slot = (slot + 1) & mask) {
         const ListedInfo& record = m_listedInfo[m_listedSlots[slot] - 1];
-        if (record.hash == hash &&
-            std::u16string_view(m_listedNames).substr(record.nameStart, record.nameLength) == name)
+        if (record.Name() == name)
             return &record;
     }
     return nullptr;
@@ -185,9 +194,9 @@ std::u16string_view ADir::EntryPart(const AString& path) const {
 
 bool ADir::GetListedFileInfo(const AString& entry, FileInfo& info) const {
     const ListedInfo* record = FindListedInfo(EntryPart(entry));
-    if (!record || !record->info.exists)
+    if (!record || !record->Listed())
         return false;
-    info = record->info;
+    info = record->Info();
     return true;
 }
 
@@ -238,8 +247,8 @@ int ADir::RemoveEntry(int index, uint32_t deleteFile, uint32_t skip) {
     if (deleteFile)
         result = DeleteFile(JoinRoot(m_entries.GetName(index)), 1, skip);
     // A removed entry is no longer answered for.
-    if (const ListedInfo* record = FindListedInfo(m_entries.GetName(index).GetCString()))
-        m_listedInfo[static_cast<size_t>(record - m_listedInfo.data())].info.exists = 0;
+    if (const ListedInfo* record = FindListedInfo(m_entries.GetNameText(index)))
+        m_listedInfo[static_cast<size_t>(record - m_listedInfo.data())].Forget();
     m_entries.RemoveAt(index);
     return result;
 }
@@ -340,7 +349,8 @@ uint32_t ADir::FileExists(const AString& path) {
 const AString* ADir::GetEntry(int index) {
     if (!IsValidIndex(index, m_entries.GetCount()))
         return nullptr;
-    return &m_entries.GetName(index);
+    m_entryCopy = m_entries.GetNameText(index);
+    return &m_entryCopy;
 }
 
 std::u16string_view ADir::GetKeptEntry(int) {
@@ -358,7 +368,7 @@ int ADir::TakeEntry(ADir& from, int index) {
         return kErrorNotSupported;
     if (!IsValidIndex(index, from.m_entries.GetCount()))
         return kErrorInvalidElement;
-    m_entries.Add(from.m_entries.GetName(index), from.m_entries.GetModTime(index));
+    m_entries.Add(from.m_entries.GetNameText(index), from.m_entries.GetModTime(index));
     return 0;
 }
 
@@ -367,10 +377,13 @@ int ADir::FindDuplicates(uint32_t, uint32_t, uint32_t, const CancelCallback&, ui
 }
 
 void ADir::Clear() {
-    m_entries.RemoveAll();
+    ClearEntries();
+}
+
+void ADir::ClearEntries() {
     m_listedInfo.clear();
-    m_listedNames.clear();
     m_listedSlots.clear();
+    m_entries.RemoveAll();
 }
 
 int ADir::Save(AFile& stream, uint32_t) {
@@ -406,9 +419,7 @@ int ADir::Load(AFile& stream, uint32_t) {
         if (const int result = filter->Load(stream))
             return result;
     }
-    m_listedInfo.clear();
-    m_listedNames.clear();
-    m_listedSlots.clear();
+    ClearEntries();
     if (const int result = m_entries.Load(stream))
         return result;
     for (uint32_t* word : {&m_fullPathEntries, &m_askOnError, &m_keepRemovedFiles, &m_logTime, &m_copyMode}) {

@@ -106,7 +106,8 @@ public:
     // -11159: a plain folder has no song information to give.
     virtual int AddFile(const AString& entry, AddFileSongInfo& info);
     virtual uint32_t FileExists(const AString& path);
-    // Null for an index outside the list.
+    // Null for an index outside the list. The text may be the list's one buffer for it, which the next
+    // call fills anew.
     virtual const AString* GetEntry(int index);
     // The text of entry `index` as the list keeps it in place until it is sorted or changed again, so
     // that a walk over the list needs no copy of it; empty where the list keeps none. It serves only
@@ -189,20 +190,39 @@ protected:
     // A song folder lists its files only; a plain folder list shows the folders too.
     bool m_scanListsFolders = true;
     bool m_scanReadsFileInfo = true;
+    AString m_entryCopy; // what GetEntry hands out
 
 private:
     struct ScanState;
-    // What the folder scan read of an entry it added (a folder or a file, its size and time). The
-    // entries' names lie one after another in one buffer, and once a scan ends a table open to probing
-    // finds a record by its name's hash, so that a query costs no allocation and no walk of the disk.
-    struct ListedInfo {
-        size_t hash;
-        uint32_t nameStart;
-        uint32_t nameLength;
-        FileInfo info;
+    // What the folder scan read of an entry it added (a folder or a file, its size and time). A record
+    // views its entry's name where the entries keep it (the name stays there, the entry sorted or
+    // removed, until the entries are emptied), and once a scan ends a table open to probing finds a
+    // record by its name's hash, so that a query costs no allocation and no walk of the disk.
+    // Packed into 32 bytes (the name, the flags, the size and time): a full iPod lists tens of
+    // thousands of files.
+    class ListedInfo {
+    public:
+        ListedInfo(std::u16string_view name, const FileInfo& info);
+        std::u16string_view Name() const { return {m_nameText, m_nameLength}; }
+        // As the scan read it; a scan leaves the reserved word 0.
+        FileInfo Info() const;
+        bool Listed() const { return (m_flags & kExists) != 0; }
+        void Forget() { m_flags &= ~kExists; }
+
+    private:
+        static constexpr uint32_t kExists = 1;
+        static constexpr uint32_t kDirectory = 2;
+        static constexpr uint32_t kNotHidden = 4;
+        const char16_t* m_nameText;
+        uint32_t m_nameLength;
+        uint32_t m_flags;
+        uint64_t m_size;
+        uint64_t m_modTime;
     };
-    void KeepListedInfo(const AString& name, const FileInfo& info);
+    void KeepListedInfo(std::u16string_view name, const FileInfo& info);
     void IndexListedInfo();
+    // Empties the entries and the records that view their names, which must go together.
+    void ClearEntries();
     // Null when the scan did not list the name.
     const ListedInfo* FindListedInfo(std::u16string_view name) const;
     // The part of a path that names its entry: below the root unless entries are whole paths.
@@ -211,7 +231,6 @@ private:
     int ScanTree(const AString& folder, bool recurse, const CancelCallback& callback, ScanState& state);
     void ShowReadingStatus();
 
-    std::u16string m_listedNames;
     std::vector<ListedInfo> m_listedInfo;
     // 1 + the index of a record, 0 for a free slot; a power of two in size.
     std::vector<uint32_t> m_listedSlots;

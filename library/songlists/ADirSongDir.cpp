@@ -25,7 +25,7 @@ void ADirSongDir::Sort(uint32_t ascending) {
 void ADirSongDir::AppendSongEntry(const AString& entry) {
     const int count = m_songEntries.GetCount();
     if (count > 0 && m_order != Order::Unsorted) {
-        const int order = m_songEntries.GetName(count - 1).CompareNoCase(entry);
+        const int order = AString::CompareNoCase(m_songEntries.GetNameText(count - 1), entry.GetCString());
         if ((m_order == Order::Ascending && order > 0) || (m_order == Order::Descending && order < 0))
             m_order = Order::Unsorted;
     }
@@ -38,7 +38,7 @@ ADirSongDir::Order ADirSongDir::DetectOrder() const {
     bool ascending = true;
     bool descending = true;
     for (int i = 1; i < m_songEntries.GetCount() && (ascending || descending); ++i) {
-        const int order = m_songEntries.GetName(i - 1).CompareNoCase(m_songEntries.GetName(i));
+        const int order = AString::CompareNoCase(m_songEntries.GetNameText(i - 1), m_songEntries.GetNameText(i));
         ascending = ascending && order <= 0;
         descending = descending && order >= 0;
     }
@@ -51,7 +51,7 @@ int ADirSongDir::FindSongEntry(const AString& key) const {
     const int count = m_songEntries.GetCount();
     // The key's place in the direction of the last sort.
     const auto orderAt = [&](int i) {
-        const int order = CompareEntryKeys(m_songEntries.GetName(i).GetCString(), key.GetCString());
+        const int order = CompareEntryKeys(m_songEntries.GetNameText(i), key.GetCString());
         return m_order == Order::Descending ? -order : order;
     };
     if (m_order == Order::Unsorted) {
@@ -121,7 +121,7 @@ int ADirSongDir::RemoveEntries(const std::vector<int>& indexes) {
             ++next;
             continue;
         }
-        kept.Add(m_songEntries.GetName(i), m_songEntries.GetModTime(i));
+        kept.Add(m_songEntries.GetNameText(i), m_songEntries.GetModTime(i));
     }
     m_songEntries = std::move(kept);
     return 0;
@@ -156,7 +156,8 @@ uint32_t ADirSongDir::FileExists(const AString& entry) {
 const AString* ADirSongDir::GetEntry(int index) {
     if (!IsValidIndex(index, m_songEntries.GetCount()))
         return nullptr;
-    return &m_songEntries.GetName(index);
+    m_entryCopy = m_songEntries.GetNameText(index);
+    return &m_entryCopy;
 }
 
 AString ADirSongDir::BuildSongEntry(const ID3& tags) const {

@@ -80,3 +80,30 @@ TEST(AFileList, DamagedRecordsKeepTheBasePathAndWholeEntriesOnly) {
     EXPECT_EQ(damaged.GetCount(), 0);
     EXPECT_EQ(damaged.GetBasePath(), "/base/");
 }
+
+// A name's text stays where it is while its entry is sorted, removed or the list moved, and each entry
+// keeps its own time through it all. Enough names that they fill several blocks.
+TEST(AFileList, NamesStayInPlaceThroughSortsRemovalsAndMoves) {
+    AFileList list;
+    std::vector<std::u16string> names;
+    std::vector<std::u16string_view> texts;
+    for (int i = 0; i < 2000; ++i) {
+        names.push_back(AString(("F" + std::to_string(i % 50) + "/song " + std::to_string(i) + ".mp3").c_str()).GetCString());
+        list.Add(AString(std::u16string(names.back())), static_cast<uint64_t>(i));
+        texts.push_back(list.GetNameText(i));
+    }
+    list.InsertAt(AString("inserted"), 3, 7777);
+    list.Sort(false);
+    for (int i = 1999; i >= 0; i -= 2)
+        list.RemoveAt(i);
+    AFileList moved = std::move(list);
+    moved.Sort(true);
+    for (size_t i = 0; i < names.size(); ++i)
+        ASSERT_EQ(texts[i], names[i]) << i;
+    ASSERT_EQ(moved.GetCount(), 1001);
+    for (int i = 0; i < moved.GetCount(); ++i) {
+        const AString name = moved.GetName(i);
+        const uint64_t time = moved.GetModTime(i);
+        EXPECT_TRUE(name == "inserted" ? time == 7777 : name.GetCString() == names.at(time)) << i;
+    }
+}

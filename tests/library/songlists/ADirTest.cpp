@@ -293,3 +293,93 @@ TEST(ADirTest, RemovedFilesOfAVolumeRootStayOnThatVolume) {
     list.SetRootPath(AString("/tmp/music/"));
     EXPECT_EQ(list.RemovedFilesBase(), AString("/tmp"));
 }
+
+namespace {
+
+// "-" when the list answers nothing for the path, "dir" for a folder, else the file's size.
+std::string ListedAnswer(const ADir& list, const AString& path) {
+    FileInfo info;
+    if (!list.GetListedFileInfo(path, info))
+        return "-";
+    return info.isDirectory ? "dir" : std::to_string(info.size);
+}
+
+int IndexOfEntry(ADir& list, const char* name) {
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (*list.GetEntry(i) == name)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// The answers follow the names exactly (no prefix, no other letter case), outlive sorts, end with an
+// entry's removal and with a reload of the entries. Enough files that the names fill several blocks.
+TEST(ADirTest, ListedInfoAnswersForListedNamesThroughSortsRemovalsAndReloads) {
+    TempDir dir;
+    WriteTextFile(dir.File("music/a.mp3"), "1");
+    WriteTextFile(dir.File("music/ab.mp3"), "22");
+    WriteTextFile(dir.File("music/Sub/a.mp3"), "333");
+    WriteTextFile(dir.File("music/Sub/Deep/b.mp3"), "4444");
+    for (int i = 0; i < 300; ++i)
+        WriteTextFile(dir.File("music/many/song number " + std::to_string(i) + ".mp3"), std::string(i % 7, 'x'));
+    const AString root = dir.Text("music/");
+    ADir list;
+    ASSERT_EQ(list.Open(&root, 0, CancelCallback()), 0);
+
+    struct Case {
+        const char* name;
+        const char* answer;
+    };
+    const Case scanned[] = {{"a.mp3", "1"},          {"ab.mp3", "2"},       {"a.mp", "-"},
+                            {"ab.mp3x", "-"},        {"A.MP3", "-"},         {"Sub", "dir"},
+                            {"sub/a.mp3", "-"},      {"Sub/a.mp3", "3"},   {"Sub/Deep/b.mp3", "4"},
+                            {"many/song number 299.mp3", "5"},               {"", "-"}};
+    for (const Case& c : scanned) {
+        EXPECT_EQ(ListedAnswer(list, root + c.name), c.answer) << c.name;
+        EXPECT_EQ(ListedAnswer(list, AString(c.name)), c.answer) << c.name;
+    }
+
+    list.Sort(0);
+    for (const char* gone : {"ab.mp3", "Sub/Deep", "many/song number 7.mp3"})
+        ASSERT_EQ(list.RemoveEntry(IndexOfEntry(list, gone), 0, 0), 0) << gone;
+    for (int i = 0; i < 300; i += 3)
+        ASSERT_EQ(list.RemoveEntry(IndexOfEntry(list, ("many/song number " + std::to_string(i) + ".mp3").c_str()), 0, 0), 0);
+    list.Sort(1);
+    const Case afterRemovals[] = {{"ab.mp3", "-"},     {"Sub/Deep", "-"},    {"many/song number 7.mp3", "-"},
+                                  {"a.mp3", "1"},      {"Sub/a.mp3", "3"}, {"Sub/Deep/b.mp3", "4"},
+                                  {"many/song number 0.mp3", "-"},           {"many/song number 1.mp3", "1"}};
+    for (const Case& c : afterRemovals)
+        EXPECT_EQ(ListedAnswer(list, root + c.name), c.answer) << c.name;
+    ASSERT_EQ(list.GetCount(), 7 + 300 - 3 - 100);
+    for (int i = 0; i < list.GetCount(); ++i)
+        EXPECT_NE(ListedAnswer(list, root + *list.GetEntry(i)), "-") << list.GetEntry(i)->ToUtf8();
+
+    // Entries loaded from a record were not read from the disk: nothing is answered for them.
+    ADir other;
+    other.SetRootPath(root);
+    ASSERT_EQ(other.AddEntry(AString("a.mp3"), 0), 0);
+    AMemFile saved;
+    ASSERT_EQ(other.Save(saved, 0), 0);
+    AMemFile reader(saved.GetBuffer(), saved.GetSize());
+    ASSERT_EQ(list.Load(reader, 0), 0);
+    EXPECT_EQ(ListedAnswer(list, root + "a.mp3"), "-");
+    EXPECT_EQ(ListedAnswer(list, root + "Sub/a.mp3"), "-");
+    ASSERT_EQ(list.Open(&root, 0, CancelCallback()), 0);
+    EXPECT_EQ(ListedAnswer(list, root + "ab.mp3"), "2");
+}
+
+// A list of whole paths answers by the whole path only.
+TEST(ADirTest, ListedInfoOfWholePathEntries) {
+    TempDir dir;
+    WriteTextFile(dir.File("music/Sub/a.mp3"), "333");
+    const AString root = dir.Text("music/");
+    ADir list;
+    ASSERT_EQ(list.Open(&root, 1, CancelCallback()), 0);
+    EXPECT_EQ(ListedAnswer(list, root + "Sub/a.mp3"), "3");
+    EXPECT_EQ(ListedAnswer(list, root + "Sub"), "dir");
+    EXPECT_EQ(ListedAnswer(list, AString("Sub/a.mp3")), "-");
+    ASSERT_EQ(list.RemoveEntry(IndexOfEntry(list, (dir.File("music/Sub/a.mp3")).c_str()), 0, 0), 0);
+    EXPECT_EQ(ListedAnswer(list, root + "Sub/a.mp3"), "-");
+}
