@@ -15,13 +15,12 @@ ITunesSong* ITunesSongIndex::Add(std::unique_ptr<ITunesSong> song) {
     Bucket& bucket = m_buckets[id % kBucketCount];
     bucket.push_back(std::move(song));
     ++m_count;
-    m_byID.emplace(id, bucket.back().get());
+    m_byID.AddFirst(bucket.back().get());
     return bucket.back().get();
 }
 
 ITunesSong* ITunesSongIndex::Find(uint32_t databaseID) const {
-    const auto found = m_byID.find(databaseID);
-    return found == m_byID.end() ? nullptr : found->second;
+    return m_byID.Find(databaseID);
 }
 
 void ITunesSongIndex::Remove(const ITunesSong* song) {
@@ -46,20 +45,16 @@ std::unique_ptr<ITunesSong> ITunesSongIndex::Take(const ITunesSong* song) {
 // The next song of the same id in its bucket takes the place of a song that leaves.
 void ITunesSongIndex::ForgetID(const ITunesSong& song, const Bucket& bucket) {
     const uint32_t id = song.GetDatabaseID();
-    const auto entry = m_byID.find(id);
-    if (entry == m_byID.end() || entry->second != &song)
+    if (m_byID.Find(id) != &song)
         return;
     const auto next = std::find_if(bucket.begin(), bucket.end(),
                                    [id](const auto& other) { return other->GetDatabaseID() == id; });
-    if (next == bucket.end())
-        m_byID.erase(entry);
-    else
-        entry->second = next->get();
+    m_byID.Replace(&song, next == bucket.end() ? nullptr : next->get());
 }
 
 void ITunesSongIndex::Clear() {
     for (Bucket& bucket : m_buckets)
         bucket.clear();
-    m_byID.clear();
+    m_byID.Clear();
     m_count = 0;
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The song records of one library or iPod source, owned here and nowhere else: playlists, bindings
 // and entry lists only point at them. Kept in 100 buckets by database id, which give the order of the
-// saved form, and found by database id through a hash table: a library's playlists look up each of
+// saved form, and found by database id through a table of their own: a library's playlists look up each of
 // their songs.
+
+#include "library/itunes/ITunesSongIdTable.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class ITunesSong;
@@ -22,7 +23,7 @@ public:
     ~ITunesSongIndex();
 
     // Room for that many songs in all.
-    void Reserve(size_t count) { m_byID.reserve(count); }
+    void Reserve(size_t count) { m_byID.Reserve(count); }
     // Takes the song, at the end of the bucket of its database id, which must not change from then on.
     ITunesSong* Add(std::unique_ptr<ITunesSong> song);
     // The first song with that database id, or null.
@@ -48,6 +49,6 @@ private:
 
     std::array<Bucket, kBucketCount> m_buckets;
     // The first song of each database id.
-    std::unordered_map<uint32_t, ITunesSong*> m_byID;
+    ITunesSongIdTable m_byID;
     int m_count = 0;
 };
