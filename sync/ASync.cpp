@@ -644,6 +644,7 @@ int ASync::ShowActionList() {
 // The databases are written before the snapshots are taken, and what a database that could not be
 // written would have held counts as not done: the memory holds what is on the disk.
 int ASync::PerformAndFinalise(const CancelCallback& cancel, const PerformTexts& texts) {
+    ReleaseListTexts();
     const AString performing(texts.performing);
     m_progress->Start(&performing, true, true);
     const bool twoWay = m_options.direction == kDirectionBoth;
@@ -1270,6 +1271,15 @@ SyncAction* ASync::GetAction(int index) const {
     if (index < 0 || index >= GetActionCount())
         return nullptr;
     return m_actions[static_cast<size_t>(index)].get();
+}
+
+// The texts the action list showed are not shown again: performing names each song by its paths. A
+// large list lets go of a fifth of what its actions hold before the copies begin.
+void ASync::ReleaseListTexts() {
+    for (const std::unique_ptr<SyncAction>& action : m_actions) {
+        action->text1 = AString();
+        action->text2 = AString();
+    }
 }
 
 void ASync::ClearActions() {

@@ -304,6 +304,8 @@ protected:
     int PerformAndFinalise(const CancelCallback& cancel, const PerformTexts& texts);
 
 private:
+    // Empties the column texts of every action once the list is confirmed.
+    void ReleaseListTexts();
     int BuildList(Side side, const AString* root, const CancelCallback& cancel, bool rebuild, bool lock);
     void SetSideRoot(Side side, const AString& root);
     // Whether the snapshot is the memory of the very device the list reads.
