@@ -22,6 +22,7 @@ ITunesDBPlayList::ITunesDBPlayList(bool master) {
 int ITunesDBPlayList::Read(ITunesDBInput& input, uint64_t parentEnd, const ITunesDBReadContext& context) {
     m_strings.clear();
     m_items.clear();
+    m_itemBytes = ITunesDBBytes();
     m_removed.clear();
     m_placesOfTracks.clear();
     const ITunesDBChunkCodes codes = context.Codes(kErrorNotPlayList, kErrorPlayListNoMemory,
@@ -41,23 +42,30 @@ int ITunesDBPlayList::ReadStrings(ITunesDBInput& input) {
     return ITunesDBString::ReadList(input, m_frame.Get32(kStringCountOffset), m_frame.GetEnd(), m_strings);
 }
 
+// The items are taken as one run of bytes to the end of the playlist (a view into the tree's buffer,
+// or one copy from a stream) and each item keeps where it lies in the run.
 int ITunesDBPlayList::ReadItems(ITunesDBInput& input, const ITunesDBReadContext& context) {
     AString name;
     GetName(name);
     context.OpenRange(AString("Reading Playlist ") + name + "...");
     const uint32_t count = m_frame.Get32(kItemCountOffset);
+    const uint64_t start = input.GetPosition();
+    const uint64_t room = m_frame.GetEnd() - start;
+    int result = input.Take(static_cast<uint32_t>(room), m_itemBytes, kErrorPlayListItemNoMemory);
     // No more items than their smallest headers leave room for.
-    const uint64_t room = m_frame.GetEnd() - input.GetPosition();
-    m_items.reserve(std::min<uint64_t>(count, room / ITunesDBPlayListItem::kKnownLength));
-    int result = 0;
+    if (result == 0)
+        m_items.reserve(std::min<uint64_t>(count, room / ITunesDBPlayListItem::kKnownLength));
+    uint64_t at = 0;
     for (uint32_t i = 0; i < count && result == 0; ++i) {
         result = context.BeforeRecord(i, count);
         if (result != 0)
             break;
-        result = m_items.emplace_back().Read(input, m_frame.GetEnd());
+        result = m_items.emplace_back().Read(m_itemBytes.Get(), at);
     }
     context.CloseRange(AString("Reading Playlist ") + name + " Done!");
-    return result;
+    if (result != 0)
+        return result;
+    return input.Seek(start + at);
 }
 
 int ITunesDBPlayList::GetItemCount() const {

@@ -3,6 +3,7 @@
 // playlist of a list is the master playlist, whose name is the iPod's name.
 
 #include "foundation/AString.h"
+#include "library/ipod/ITunesDBBytes.h"
 #include "library/ipod/ITunesDBChunkFrame.h"
 #include "library/ipod/ITunesDBPlayListItem.h"
 #include "library/ipod/ITunesDBString.h"
@@ -61,6 +62,8 @@ private:
     ITunesDBChunkFrame m_frame;
     ITunesDBStrings m_strings;
     mutable std::vector<ITunesDBPlayListItem> m_items;
+    // The bytes of the items as read, from the first to the end of the playlist.
+    ITunesDBBytes m_itemBytes;
     // While removals wait for their sweep: which items go, and where each track's items are.
     mutable std::vector<bool> m_removed;
     mutable std::unordered_multimap<const ITunesDBTrack*, size_t> m_placesOfTracks;
