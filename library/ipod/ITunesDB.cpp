@@ -219,17 +219,27 @@ bool ITunesDB::PassesFilters(const ITunesDBTrack& track, const SongFilters& filt
 // Sorting and searching share this order: the entry keys as every song list orders them, then the
 // handles. So an entry is found whatever other entries begin like it, and the iPod's list walks in
 // step with the list it is synced with.
-int ITunesDB::CompareTexts(const SortedEntry& a, const SortedEntry& b) const {
-    const int byText = a.Key().CompareFrom(b.Key(), 0);
+int ITunesDB::CompareTexts(const SortedEntry& entry, const EntrySortKeyView& key) const {
+    const int byText = entry.Key().CompareFrom(key, 0);
     return m_entriesAscending ? byText : -byText;
 }
 
-int ITunesDB::CompareEntries(const SortedEntry& a, const SortedEntry& b) const {
-    if (const int byText = CompareTexts(a, b))
+int ITunesDB::CompareEntries(const SortedEntry& entry, const EntrySortKeyView& key, uint64_t handle) const {
+    if (const int byText = CompareTexts(entry, key))
         return byText;
-    if (a.handle == b.handle)
+    const uint64_t entryHandle = entry.Handle();
+    if (entryHandle == handle)
         return 0;
-    return (a.handle < b.handle) == m_entriesAscending ? -1 : 1;
+    return (entryHandle < handle) == m_entriesAscending ? -1 : 1;
+}
+
+// Only an entry whose track was removed reads its text.
+uint64_t ITunesDB::SortedEntry::Handle() const {
+    if (track)
+        return track->GetHandle();
+    int64_t handle = 0;
+    ParseEntryId(AString(std::u16string(Text())), handle);
+    return static_cast<uint64_t>(handle);
 }
 
 // The texts are kept end to end in a few large blocks instead of an allocation for each entry, which
@@ -256,16 +266,17 @@ void ITunesDB::SortEntries(bool ascending, const SongFilters* filters) {
         const size_t start = block.size();
         track.AppendEntry(block, m_layout, m_drive, true);
         places.push_back({m_entryStore.size() - 1, start, block.size() - start});
-        m_entries.push_back({{}, track.GetHandle(), &track, 0});
+        m_entries.push_back({nullptr, 0, 0, &track});
     });
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const auto [block, start, length] = places[i];
-        m_entries[i].text = std::u16string_view(m_entryStore[block]).substr(start, length);
-        m_entries[i].keyLength = static_cast<uint32_t>(EntrySortKeyView(m_entries[i].text).KeyLength());
+        m_entries[i].text = m_entryStore[block].data() + start;
+        m_entries[i].length = static_cast<uint32_t>(length);
+        m_entries[i].keyLength = static_cast<uint32_t>(EntrySortKeyView(m_entries[i].Text()).KeyLength());
     }
     SortByEntryKeys(
         m_entries, [](const SortedEntry& entry) { return entry.Key(); },
-        [](const SortedEntry& a, const SortedEntry& b) { return a.handle < b.handle; });
+        [](const SortedEntry& a, const SortedEntry& b) { return a.Handle() < b.Handle(); });
     // Handles break ties in the keys' direction, so the descending order is the ascending one reversed.
     if (!ascending)
         std::reverse(m_entries.begin(), m_entries.end());
@@ -280,7 +291,7 @@ ITunesDBTrack* ITunesDB::GetEntry(int i) const {
 }
 
 std::u16string_view ITunesDB::GetEntryText(int i) const {
-    return i < 0 || i >= static_cast<int>(m_entries.size()) ? std::u16string_view() : m_entries[i].text;
+    return i < 0 || i >= static_cast<int>(m_entries.size()) ? std::u16string_view() : m_entries[i].Text();
 }
 
 int ITunesDB::FindTrack(ITunesDBTrack** outTrack, const AString& entry, bool withHandle) const {
@@ -295,22 +306,20 @@ int ITunesDB::FindTrack(ITunesDBTrack** outTrack, const AString& entry, bool wit
 int ITunesDB::FindSortedEntry(const AString& entry, bool withHandle) const {
     const AString text = WithLeadingBackslash(entry);
     const AString keyText = EntryWithoutId(text);
-    const std::u16string_view key(keyText.GetCString());
-    SortedEntry wanted{key, 0, nullptr, static_cast<uint32_t>(key.size())};
-    int64_t handle = 0;
-    if (withHandle) {
-        if (!ParseEntryId(text, handle) || handle < 0)
-            return -1;
-        wanted.handle = static_cast<uint64_t>(handle);
-    }
-    // Without a handle the first entry of that text is the answer.
-    const auto before = [this, withHandle](const SortedEntry& a, const SortedEntry& b) {
-        return (withHandle ? CompareEntries(a, b) : CompareTexts(a, b)) < 0;
-    };
-    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), wanted, before);
-    if (found == m_entries.end() || CompareTexts(*found, wanted) != 0)
+    const std::u16string_view keyView(keyText.GetCString());
+    const EntrySortKeyView key(keyView, keyView.size());
+    int64_t parsed = 0;
+    if (withHandle && (!ParseEntryId(text, parsed) || parsed < 0))
         return -1;
-    if (withHandle && found->handle != wanted.handle)
+    const uint64_t handle = static_cast<uint64_t>(parsed);
+    // Without a handle the first entry of that text is the answer.
+    const auto before = [this, withHandle, handle](const SortedEntry& entry, const EntrySortKeyView& wanted) {
+        return (withHandle ? CompareEntries(entry, wanted, handle) : CompareTexts(entry, wanted)) < 0;
+    };
+    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), key, before);
+    if (found == m_entries.end() || CompareTexts(*found, key) != 0)
+        return -1;
+    if (withHandle && found->Handle() != handle)
         return -1;
     return static_cast<int>(found - m_entries.begin());
 }

@@ -128,22 +128,27 @@ public:
 private:
     // 0, -2 or -15164 for a missing or wrong track list.
     int FindTrackList(ITunesDBTrackList*& trackList) const;
-    // The texts lie end to end in the entry store.
+    // The texts lie end to end in the entry store. The handle is the track's, or once the track was
+    // removed, the one its text ends with.
     struct SortedEntry {
-        std::u16string_view text; // with its "?" + handle tail
-        uint64_t handle;
-        ITunesDBTrack* track; // null once the track was removed
+        const char16_t* text; // with its "?" + handle tail
+        uint32_t length;
         uint32_t keyLength;   // of the text's sort key
+        ITunesDBTrack* track; // null once the track was removed
 
-        EntrySortKeyView Key() const { return EntrySortKeyView(text, keyLength); }
+        std::u16string_view Text() const { return {text, length}; }
+        EntrySortKeyView Key() const { return EntrySortKeyView(Text(), keyLength); }
+        uint64_t Handle() const;
     };
+    // A sorted list of tens of thousands of songs holds one for each.
+    static_assert(sizeof(SortedEntry) == 24);
 
     int ReadTree(AFile& stream, const ITunesDBReadContext& context);
     int ReadLibraryFile(const AString& path, const ITunesDBReadContext& context);
     ITunesDBPlayListList* GetPlayListListOf(int role) const;
     bool PassesFilters(const ITunesDBTrack& track, const SongFilters& filters) const;
-    int CompareTexts(const SortedEntry& a, const SortedEntry& b) const;
-    int CompareEntries(const SortedEntry& a, const SortedEntry& b) const;
+    int CompareTexts(const SortedEntry& entry, const EntrySortKeyView& key) const;
+    int CompareEntries(const SortedEntry& entry, const EntrySortKeyView& key, uint64_t handle) const;
     // The index of the sorted entry that the entry text names (by its handle too when withHandle), or -1.
     int FindSortedEntry(const AString& entry, bool withHandle) const;
     int LoadRecord(AFile& stream);

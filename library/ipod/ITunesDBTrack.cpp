@@ -17,7 +17,7 @@ namespace {
 
 constexpr char kTag[] = "mhit";
 constexpr ITunesDBChunkCodes kCodes{kErrorNotTrack, kErrorTrackHeaderLength, kErrorTrackNoMemory};
-constexpr uint32_t kKnownLength = ITunesDBChunkFrame::kPrefixLength;
+constexpr uint32_t kKnownLength = ITunesDBChunkBytes::kPrefixLength;
 constexpr uint32_t kNewVisible = 1;
 constexpr uint32_t kNewFileType = 256;
 constexpr uint32_t kNewSampleRate = 44100u << 16;
@@ -33,25 +33,26 @@ bool EqualNoCase(const AString& a, const AString& b) {
 } // namespace
 
 ITunesDBTrack::ITunesDBTrack() : m_handle(g_nextHandle++) {
-    m_frame.Create(kTag, kStandardHeaderLength, true);
-    m_frame.Set32(kVisibleOffset, kNewVisible);
-    m_frame.Set32(kFileTypeOffset, kNewFileType);
-    m_frame.Set32(kSampleRateOffset, kNewSampleRate);
+    m_chunk.Create(kTag, kStandardHeaderLength);
+    m_chunk.Set32(kVisibleOffset, kNewVisible);
+    m_chunk.Set32(kFileTypeOffset, kNewFileType);
+    m_chunk.Set32(kSampleRateOffset, kNewSampleRate);
     RememberTitleChecksum();
 }
 
 int ITunesDBTrack::Read(ITunesDBInput& input, uint64_t parentEnd) {
     m_strings = ITunesDBStringList();
-    if (const int result = m_frame.ReadHeader(input, parentEnd, kTag, kKnownLength, true, kCodes))
+    uint64_t end = 0;
+    if (const int result = m_chunk.ReadHeader(input, parentEnd, kTag, kKnownLength, true, kCodes, end))
         return result;
-    const uint32_t count = m_frame.Get32(kStringCountOffset);
-    m_trackId = m_frame.Get32(kTrackIdOffset);
+    const uint32_t count = m_chunk.Get32(kStringCountOffset);
+    m_trackId = m_chunk.Get32(kTrackIdOffset);
     // A shorter header is read as far as it goes and written back at the standard length.
-    if (const int result = m_frame.ExtendHeaderTo(kStandardHeaderLength, kErrorTrackNoMemory))
+    if (const int result = m_chunk.ExtendHeaderTo(kStandardHeaderLength, kErrorTrackNoMemory))
         return result;
-    if (const int result = m_strings.Read(input, count, m_frame.GetEnd()))
+    if (const int result = m_strings.Read(input, count, end))
         return result;
-    if (const int result = m_frame.ReadTail(input, kErrorTrackNoMemory))
+    if (const int result = m_chunk.ReadTail(input, end, kErrorTrackNoMemory))
         return result;
     RememberTitleChecksum();
     return 0;
@@ -78,16 +79,16 @@ void ITunesDBTrack::RememberTitleChecksum() {
 }
 
 uint64_t ITunesDBTrack::GetTotalLength() const {
-    return m_frame.GetOwnLength() + m_strings.GetLength();
+    return m_chunk.GetOwnLength() + m_strings.GetLength();
 }
 
 int ITunesDBTrack::Write(ITunesDBOutput& output) const {
-    if (const int result = m_frame.WriteHeader(
+    if (const int result = m_chunk.WriteHeader(
             output, GetTotalLength(), {{kStringCountOffset, GetStringCount()}, {kTrackIdOffset, m_trackId}}))
         return result;
     if (const int result = m_strings.Write(output))
         return result;
-    return m_frame.WriteTail(output);
+    return m_chunk.WriteTail(output);
 }
 
 void ITunesDBTrack::SetString(const AString& text, uint32_t type) {
@@ -110,11 +111,11 @@ void ITunesDBTrack::SetPath(const AString& pathOnIPod) {
 }
 
 int64_t ITunesDBTrack::GetUnixTime(uint32_t offset) const {
-    return UnixFromITunesDBTime(m_frame.Get32(offset));
+    return UnixFromITunesDBTime(m_chunk.Get32(offset));
 }
 
 void ITunesDBTrack::SetUnixTime(uint32_t offset, int64_t unixSeconds) {
-    m_frame.Set32(offset, ITunesDBTimeFromUnix(unixSeconds));
+    m_chunk.Set32(offset, ITunesDBTimeFromUnix(unixSeconds));
 }
 
 void ITunesDBTrack::SetModTime(uint64_t macTime) {
@@ -129,12 +130,12 @@ void ITunesDBTrack::SetFromDescription(const PodSongInfo& description) {
     SetString(description.genre.Trimmed(), ITunesDBString::kGenre);
     SetString(description.composer.Trimmed(), ITunesDBString::kComposer);
     SetTitle(description.displayName);
-    m_frame.Set32(kTrackNumberOffset, description.trackNumber);
-    m_frame.Set32(kYearOffset, description.year);
-    m_frame.Set32(kBitRateOffset, description.bitRate);
-    m_frame.Set32(kFileSizeOffset, description.fileSize);
+    m_chunk.Set32(kTrackNumberOffset, description.trackNumber);
+    m_chunk.Set32(kYearOffset, description.year);
+    m_chunk.Set32(kBitRateOffset, description.bitRate);
+    m_chunk.Set32(kFileSizeOffset, description.fileSize);
     SetModTime(description.modTime);
-    m_frame.Set32(kLengthOffset, description.duration * 1000);
+    m_chunk.Set32(kLengthOffset, description.duration * 1000);
     SetPath(description.path);
 }
 
@@ -189,7 +190,7 @@ void ITunesDBTrack::AppendEntry(std::u16string& entry, const EntryLayout& layout
     const AString extension = GetExtension();
     AppendEntryText(entry,
                     {genre.GetCString(), artist.GetCString(), album.GetCString(),
-                     layout.track ? m_frame.Get32(kTrackNumberOffset) : 0, title.GetCString(),
+                     layout.track ? m_chunk.Get32(kTrackNumberOffset) : 0, title.GetCString(),
                      extension.GetCString(), [this, &drive] { return AudioSizeBelow(drive); }},
                     layout);
     if (withHandle)

@@ -4,7 +4,7 @@
 
 #include "foundation/AString.h"
 #include "library/entries/EntryText.h"
-#include "library/ipod/ITunesDBChunkFrame.h"
+#include "library/ipod/ITunesDBChunkBytes.h"
 #include "library/ipod/ITunesDBString.h"
 #include "library/ipod/ITunesDBStringList.h"
 
@@ -62,9 +62,9 @@ public:
     // Below the iPod's root, native form: "/iPod_Control/Music/F00/ABCD.mp3".
     AString GetPath() const;
     AString GetExtension() const;
-    uint32_t GetBitRate() const { return m_frame.Get32(kBitRateOffset); }
-    uint32_t GetDurationSeconds() const { return m_frame.Get32(kLengthOffset) / 1000; }
-    uint32_t GetFileSize() const { return m_frame.Get32(kFileSizeOffset); }
+    uint32_t GetBitRate() const { return m_chunk.Get32(kBitRateOffset); }
+    uint32_t GetDurationSeconds() const { return m_chunk.Get32(kLengthOffset) / 1000; }
+    uint32_t GetFileSize() const { return m_chunk.Get32(kFileSizeOffset); }
     // A time of the track by its offset, as a Unix time; 0 = none.
     int64_t GetUnixTime(uint32_t offset) const;
     void SetUnixTime(uint32_t offset, int64_t unixSeconds);
@@ -76,10 +76,10 @@ public:
     // The first object of the type (the one SetString changes); an empty object when there is none.
     ITunesDBString FindString(uint32_t type) const { return m_strings.Find(type); }
     // As read or made; the string count and the track id are put over it on writing.
-    std::span<const uint8_t> GetHeaderBytes() const { return m_frame.GetHeaderBytes(); }
+    std::span<const uint8_t> GetHeaderBytes() const { return m_chunk.GetHeaderBytes(); }
     // A word of the standard header, by one of the offsets above.
-    uint32_t GetField(uint32_t offset) const { return m_frame.Get32(offset); }
-    void SetField(uint32_t offset, uint32_t value) { m_frame.Set32(offset, value); }
+    uint32_t GetField(uint32_t offset) const { return m_chunk.Get32(offset); }
+    void SetField(uint32_t offset, uint32_t value) { m_chunk.Set32(offset, value); }
 
     // Sets the text of the string object of that type, creating it when the track has none.
     void SetString(const AString& text, uint32_t type);
@@ -119,9 +119,13 @@ private:
     uint64_t AudioSizeBelow(const AString& drive);
 
     uint64_t m_handle;
-    ITunesDBChunkFrame m_frame;
+    ITunesDBChunkBytes m_chunk;
     ITunesDBStringList m_strings;
     uint32_t m_trackId = 0;
     uint32_t m_titleChecksum = 0;
     uint64_t m_audioDataSize = kAudioSizeUnknown; // never written
 };
+
+// A list of tens of thousands of tracks allocates each in a chunk of 112 bytes: a track grown past 104
+// takes a chunk of 128.
+static_assert(sizeof(ITunesDBTrack) <= 104);

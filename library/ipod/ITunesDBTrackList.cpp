@@ -48,11 +48,11 @@ void ITunesDBTrackList::Clear() {
 }
 
 ITunesDBTitleTable::KeyOf ITunesDBTrackList::TitleKeys() const {
-    return [this](uint32_t place) { return m_places[place].titleKey; };
+    return [this](uint32_t place) { return m_places[place].titleKeyOrHandle; };
 }
 
 size_t ITunesDBTrackList::PlaceOf(uint64_t handle) const {
-    const auto before = [](const Place& place, uint64_t wanted) { return place.handle < wanted; };
+    const auto before = [](const Place& place, uint64_t wanted) { return place.Handle() < wanted; };
     return static_cast<size_t>(std::lower_bound(m_places.begin(), m_places.end(), handle, before) -
                                m_places.begin());
 }
@@ -120,23 +120,24 @@ void ITunesDBTrackList::ForEachTrack(const std::function<void(ITunesDBTrack&)>& 
 
 ITunesDBTrack* ITunesDBTrackList::FindByHandle(uint64_t handle) const {
     const size_t place = PlaceOf(handle);
-    return place < m_places.size() && m_places[place].handle == handle ? m_places[place].track.get()
-                                                                       : nullptr;
+    return place < m_places.size() && m_places[place].Handle() == handle ? m_places[place].track.get()
+                                                                         : nullptr;
 }
 
 ITunesDBTrack* ITunesDBTrackList::Add(std::unique_ptr<ITunesDBTrack> track) {
     ITunesDBTrack* added = track.get();
-    Place place{added->GetHandle(), TitleKey(*added), std::move(track)};
+    const uint64_t handle = added->GetHandle();
+    Place place{std::move(track), TitleKey(*added)};
     ++m_count;
     // Tracks come in the order of their handles: the place is almost always the end.
-    if (m_places.empty() || m_places.back().handle < place.handle) {
+    if (m_places.empty() || m_places.back().Handle() < handle) {
         MakeRoomForOneMore();
         m_places.push_back(std::move(place));
         m_titles.Insert(static_cast<uint32_t>(m_places.size() - 1), TitleKeys());
         return added;
     }
     // One made before the last one added moves the places behind it, so the titles are indexed anew.
-    const size_t before = PlaceOf(place.handle);
+    const size_t before = PlaceOf(handle);
     m_places.insert(m_places.begin() + static_cast<ptrdiff_t>(before), std::move(place));
     IndexTitles();
     return added;
@@ -153,6 +154,7 @@ void ITunesDBTrackList::Remove(const ITunesDBTrack* track) {
     if (place == kNoPlace)
         return;
     m_titles.Erase(static_cast<uint32_t>(place), TitleKeys());
+    m_places[place].titleKeyOrHandle = track->GetHandle();
     m_places[place].track.reset();
     --m_count;
     if (static_cast<size_t>(m_count) * 2 < m_places.size())
@@ -179,7 +181,7 @@ void ITunesDBTrackList::SetTitle(ITunesDBTrack& track, const AString& title) {
         return;
     m_titles.Erase(static_cast<uint32_t>(place), TitleKeys());
     track.SetTitle(title);
-    m_places[place].titleKey = TitleKey(track);
+    m_places[place].titleKeyOrHandle = TitleKey(track);
     m_titles.Insert(static_cast<uint32_t>(place), TitleKeys());
 }
 

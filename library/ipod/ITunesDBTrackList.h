@@ -50,12 +50,17 @@ public:
 private:
     // A track's place in the list. A removed track leaves its place empty but for its handle, so that
     // the places stay in handle order and no other place moves; more than half of them empty are let go.
+    // A place in use asks its track for the handle.
     struct Place {
-        uint64_t handle;
-        // The key of the title the track had when it was placed (its title may change behind the list).
-        uint64_t titleKey;
         std::unique_ptr<ITunesDBTrack> track;
+        // While the track is here, the key of the title it had when it was placed (its title may change
+        // behind the list); once it is removed, its handle.
+        uint64_t titleKeyOrHandle;
+
+        uint64_t Handle() const { return track ? track->GetHandle() : titleKeyOrHandle; }
     };
+    // Sixteen bytes: a list of tens of thousands of tracks holds one for each.
+    static_assert(sizeof(Place) == 16);
 
     void Clear();
     // The place of that handle, or of the handle after it.

@@ -467,6 +467,31 @@ TEST(ITunesDB, ALongListIsSortedWholeInTheOrderOfItsEntryKeys) {
     }
 }
 
+// Entries of one text are told apart by their handles, also beside entries whose tracks were removed.
+TEST(ITunesDB, EntriesOfOneTextAreFoundByHandleBesideRemovedOnes) {
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending);
+        ITunesDB db;
+        db.SetFolderLayout({.genre = 0, .album = 1, .track = 0, .type = 1});
+        std::vector<ITunesDBTrack*> tracks;
+        for (const char* genre : {"Rock", "Jazz", "Pop", "Folk", "Soul"})
+            tracks.push_back(Add(db, Song("Same", "Artist", "Album", genre)));
+        db.SortEntries(ascending, nullptr);
+        std::vector<AString> entries;
+        for (ITunesDBTrack* track : tracks)
+            entries.push_back(db.BuildEntry(*track, true));
+        const std::set<size_t> removed = {1, 4};
+        for (const size_t i : removed)
+            db.RemoveTrack(entries[i]);
+        for (size_t i = 0; i < tracks.size(); ++i) {
+            ITunesDBTrack* found = nullptr;
+            const bool kept = removed.count(i) == 0;
+            EXPECT_EQ(kept ? 1 : 0, db.FindTrack(&found, entries[i], true)) << i;
+            EXPECT_EQ(kept ? tracks[i] : nullptr, found) << i;
+        }
+    }
+}
+
 TEST(ITunesDB, EntryHoldsTheTrackLevelWhenTheLayoutAsksForIt) {
     ITunesDB db;
     ITunesDBTrack* song = Add(db, Song("Song"));
