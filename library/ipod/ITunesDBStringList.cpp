@@ -5,6 +5,7 @@
 #include "library/ipod/ITunesDBChunkFrame.h"
 #include "library/ipod/ITunesDBInput.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -121,6 +122,28 @@ bool ITunesDBStringList::MakeChangeable() {
 void ITunesDBStringList::SetText(const AString& text, uint32_t type) {
     if (MakeChangeable())
         ITunesDBString::SetListText(std::get<ITunesDBStrings>(m_objects), text, type);
+}
+
+// Each object's total length must name its size: the packed form is walked by those lengths.
+void ITunesDBStringList::Pack() {
+    const ITunesDBStrings* strings = std::get_if<ITunesDBStrings>(&m_objects);
+    if (!strings || strings->empty())
+        return;
+    for (const ITunesDBString& string : *strings) {
+        const std::span<const uint8_t> bytes = string.GetBytes();
+        if (bytes.size() < ITunesDBString::kHeaderLength ||
+            LoadLE32(bytes.data() + ITunesDBChunkFrame::kTotalLengthOffset) != bytes.size())
+            return;
+    }
+    const auto length = static_cast<uint32_t>(ITunesDBString::ListLength(*strings));
+    ITunesDBBytes packed = ITunesDBBytes::Blank(length);
+    const std::span<uint8_t> out = packed.Mutable();
+    if (out.size() != length)
+        return;
+    uint8_t* next = out.data();
+    for (const ITunesDBString& string : *strings)
+        next = std::copy(string.GetBytes().begin(), string.GetBytes().end(), next);
+    m_objects = std::move(packed);
 }
 
 void ITunesDBStringList::Reserve(size_t more) {

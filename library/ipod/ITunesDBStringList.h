@@ -36,6 +36,10 @@ public:
     void SetText(const AString& text, uint32_t type);
     // Room for `more` objects beside those there, so that texts added one by one grow the list once.
     void Reserve(size_t more);
+    // Puts the objects made one by one end to end in one block of the list's own, the form of a list
+    // read from a stream: a track made new then costs one allocation for its texts, not one each and a
+    // vector. Left as it is without memory.
+    void Pack();
 
 private:
     // The objects in order until `stop` answers true for one: that one's bytes, else none.

@@ -122,8 +122,8 @@ void ITunesDBTrack::SetModTime(uint64_t macTime) {
     SetUnixTime(kModTimeOffset, macTime == 0 ? 0 : MacToUnixTime(macTime));
 }
 
+// The texts go into one block once all are set: a copy run makes tens of thousands of tracks.
 void ITunesDBTrack::SetFromDescription(const PodSongInfo& description) {
-    // Room for the six texts below at once: a list grown one by one would keep room for eight.
     m_strings.Reserve(6);
     SetString(description.album.Trimmed(), ITunesDBString::kAlbum);
     SetString(description.artist.Trimmed(), ITunesDBString::kArtist);
@@ -137,6 +137,7 @@ void ITunesDBTrack::SetFromDescription(const PodSongInfo& description) {
     SetModTime(description.modTime);
     m_chunk.Set32(kLengthOffset, description.duration * 1000);
     SetPath(description.path);
+    m_strings.Pack();
 }
 
 ITunesDBTrack::MatchTexts::MatchTexts(const PodSongInfo& description)

@@ -6,6 +6,7 @@
 #include "library/ipod/ITunesDBInput.h"
 #include "library/ipod/ITunesDBOutput.h"
 #include "library/ipod/ITunesDBString.h"
+#include "library/ipod/ITunesDBStringList.h"
 #include "library/ipod/ITunesDBTrack.h"
 #include "support/AStringPrinting.h"
 
@@ -126,6 +127,51 @@ TEST_P(ITunesDBStringListRead, ChangesOneByOneWriteTheObjectsTheyMake) {
     EXPECT_EQ(AString("Jazz"), track.GetGenre());
     EXPECT_EQ(AString("/iPod_Control/Music/F01/WXYZ.m4a"), track.GetPath());
     EXPECT_EQ(AString("Added comment"), track.FindString(ITunesDBString::kComment).GetText());
+}
+
+Bytes Written(const ITunesDBStringList& list) {
+    AMemFile stream;
+    EXPECT_EQ(0, ITunesDBOutput::WriteTo(stream, [&list](ITunesDBOutput& output) { return list.Write(output); }));
+    return Bytes(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
+}
+
+void ExpectSameObjects(const ITunesDBStringList& packed, const ITunesDBStringList& made) {
+    ASSERT_EQ(made.GetCount(), packed.GetCount());
+    EXPECT_EQ(made.GetLength(), packed.GetLength());
+    for (uint32_t i = 0; i < made.GetCount(); ++i) {
+        const std::span<const uint8_t> a = packed.Get(i).GetBytes();
+        const std::span<const uint8_t> b = made.Get(i).GetBytes();
+        EXPECT_EQ(Bytes(b.begin(), b.end()), Bytes(a.begin(), a.end())) << i;
+    }
+    EXPECT_EQ(Written(made), Written(packed));
+}
+
+// Texts set one by one and then packed into one block answer and write as before, and a change after
+// the packing makes what it makes on the list as it was.
+TEST(ITunesDBStringListPack, PackedTextsAnswerAndChangeAsTheOnesMade) {
+    ITunesDBStringList made;
+    ITunesDBStringList packed;
+    for (ITunesDBStringList* list : {&made, &packed}) {
+        list->SetText(AString("Album"), ITunesDBString::kAlbum);
+        list->SetText(AString(""), ITunesDBString::kComposer);
+        list->SetText(AString(u"T\u00eftle \u266b"), ITunesDBString::kTitle);
+        list->SetText(AString(":iPod_Control:Music:F01:ABCD.mp3"), ITunesDBString::kLocation);
+    }
+    packed.Pack();
+    packed.Pack(); // a packed list stays as it is
+    ExpectSameObjects(packed, made);
+    EXPECT_EQ(AString(u"T\u00eftle \u266b"), packed.Find(ITunesDBString::kTitle).GetText());
+
+    for (ITunesDBStringList* list : {&made, &packed}) {
+        list->SetText(AString("Other album"), ITunesDBString::kAlbum);
+        list->SetText(AString("Artist"), ITunesDBString::kArtist);
+    }
+    ExpectSameObjects(packed, made);
+
+    ITunesDBStringList empty;
+    empty.Pack();
+    EXPECT_EQ(0u, empty.GetCount());
+    EXPECT_EQ(Bytes(), Written(empty));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ITunesDBStringListRead,
