@@ -597,6 +597,9 @@ int ASync::BuildAndDecide(const CancelCallback& cancel, uint32_t flags, bool che
         m_progress->PopRange();
         if (result != 0)
             return result;
+        // What building freed (the music application's reads among it) would sit under the sort's and
+        // the walk's growth for the rest of the run.
+        nativememory::ReturnFreedMemory();
     }
     if (scan) {
         m_progress->PushRange(share);
