@@ -43,10 +43,10 @@ Bytes TrackOf(const std::vector<Bytes>& objects) {
                  Concat(objects));
 }
 
-Bytes Written(const ITunesDBTrack& track) {
+// A track or a string list, as it writes itself.
+template <typename Chunk> Bytes Written(const Chunk& written) {
     AMemFile stream;
-    EXPECT_EQ(
-        0, ITunesDBOutput::WriteTo(stream, [&track](ITunesDBOutput& output) { return track.Write(output); }));
+    EXPECT_EQ(0, ITunesDBOutput::WriteTo(stream, [&written](ITunesDBOutput& output) { return written.Write(output); }));
     return Bytes(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
 }
 
@@ -127,12 +127,6 @@ TEST_P(ITunesDBStringListRead, ChangesOneByOneWriteTheObjectsTheyMake) {
     EXPECT_EQ(AString("Jazz"), track.GetGenre());
     EXPECT_EQ(AString("/iPod_Control/Music/F01/WXYZ.m4a"), track.GetPath());
     EXPECT_EQ(AString("Added comment"), track.FindString(ITunesDBString::kComment).GetText());
-}
-
-Bytes Written(const ITunesDBStringList& list) {
-    AMemFile stream;
-    EXPECT_EQ(0, ITunesDBOutput::WriteTo(stream, [&list](ITunesDBOutput& output) { return list.Write(output); }));
-    return Bytes(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
 }
 
 void ExpectSameObjects(const ITunesDBStringList& packed, const ITunesDBStringList& made) {
